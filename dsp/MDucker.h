@@ -1,0 +1,33 @@
+#pragma once
+
+#include "dsp/MLevelDetector.h"
+
+/** Per-sample gain computer keyed by the dry input: DUCK lowers the wet signal while the key
+    is above the threshold, KCUD while it is below, GATE like KCUD five times as steeply. */
+class MDucker
+{
+public:
+    enum Mode { duck = 0, kcud = 1, gate = 2 };
+
+    MDucker();
+
+    /** Hands attack and release to the detector and recomputes its coefficients. */
+    void updateParameters();
+
+    /** New sample rate: coefficients recomputed, envelope cleared. */
+    void prepare (double sampleRate);
+
+    /** Returns the wet sample x processed according to the key's level. Audio thread only. */
+    double processSample (double key, double x) noexcept;
+
+    /** Clears the envelope. */
+    void reset() noexcept;
+
+    double threshold = 0.0;   // dB
+    double ratio = 1.0;       // at least 1
+    double attackMs = 1.0;
+    double releaseMs = 100.0;
+    double knee = 0.0;        // dB, 0 = hard knee
+    int mode = kcud;
+    MLevelDetector detector;
+};
