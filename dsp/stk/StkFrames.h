@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace stk
+{
+
+/** Interleaved buffer of doubles. It only reallocates when it grows beyond its capacity,
+    so resizing to a size it has held before never allocates. */
+class StkFrames
+{
+public:
+    StkFrames() noexcept = default;
+    StkFrames (unsigned numFrames, unsigned numChannels);
+    StkFrames (double value, unsigned numFrames, unsigned numChannels);
+
+    /** Sets the counts; reallocates only when frames * channels exceeds the capacity. */
+    void resize (size_t numFrames, unsigned numChannels = 1);
+    /** As resize (frames, channels), then writes the value into every element. */
+    void resize (size_t numFrames, unsigned numChannels, double value);
+
+    double& operator[] (size_t n) noexcept                                  { return data_[n]; }
+    const double& operator[] (size_t n) const noexcept                      { return data_[n]; }
+    double& operator() (size_t frame, unsigned channel) noexcept            { return data_[frame * nChannels + channel]; }
+    const double& operator() (size_t frame, unsigned channel) const noexcept { return data_[frame * nChannels + channel]; }
+
+    double* data() noexcept                 { return data_; }
+    const double* data() const noexcept     { return data_; }
+
+    unsigned size() const noexcept          { return size_; }
+    bool empty() const noexcept             { return size_ == 0; }
+    unsigned frames() const noexcept        { return nFrames; }
+    unsigned channels() const noexcept      { return nChannels; }
+    unsigned capacity() const noexcept      { return bufferSize; }
+
+    StkFrames (const StkFrames& other);
+    StkFrames& operator= (const StkFrames& other);
+    StkFrames (StkFrames&& other) noexcept;
+    StkFrames& operator= (StkFrames&& other) noexcept;
+
+private:
+    std::vector<double> storage;
+    double* data_ = nullptr;
+    unsigned nFrames = 0, nChannels = 0, size_ = 0, bufferSize = 0;
+};
+
+} // namespace stk
