@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The public documents folder of the system. JUCE maps commonDocumentsDirectory to "/opt" on
+// Linux, which users cannot write, so there the user's documents folder stands in for it.
+juce::File getPublicDocumentsFolder();
+
+// The folder that holds the preset files: <public documents>/Quorvane/<product>/Presets.
+juce::File getPresetFolder();
+
+// The processor's handle on the Presets folder and on the state the Default preset is applied to.
+class PresetFiles
+{
+public:
+    PresetFiles() = default;
+    explicit PresetFiles (juce::File presetFolder) : folder (std::move (presetFolder)) {}
+
+    void setFolder (juce::File f)                                    { folder = std::move (f); }
+    void setState (juce::AudioProcessorValueTreeState* s) noexcept    { state = s; }
+    void setUndoManager (juce::UndoManager* u) noexcept               { undo = u; }
+
+    const juce::File& getFolder() const noexcept                     { return folder; }
+    juce::AudioProcessorValueTreeState* getState() const noexcept     { return state; }
+    juce::UndoManager* getUndoManager() const noexcept                { return undo; }
+
+    juce::File getDefaultFile() const;
+    static bool isDefaultFileName (const juce::File& file);
+
+private:
+    juce::File folder;
+    juce::AudioProcessorValueTreeState* state = nullptr;
+    juce::UndoManager* undo = nullptr;
+};
+
+// The preset files directly in the folder; leftover hidden files (names beginning with ".")
+// are deleted on the way.
+juce::Array<juce::File> findPresetFiles (const PresetFiles& presetFiles);
+
+// The files as paths, plus the Default preset's path when it had to be created.
+juce::StringArray ensureDefaultPresetExists (const PresetFiles& presetFiles, const juce::Array<juce::File>& files);
+
+// Creates the Default preset when it is missing and applies it to the processor.
+void loadDefaultPreset (const PresetFiles& presetFiles, juce::AudioProcessor& processor);
+
+// Writes the given editor size into the Default preset file only.
+void saveDefaultSize (const PresetFiles& presetFiles, float width, float height);

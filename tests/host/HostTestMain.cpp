@@ -1,0 +1,13 @@
+// Entry point of the tests that load the built VST3 module: a fresh HOME per process and a
+// running JUCE message manager, as a DAW provides.
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+#include "../support/TestHome.h"
+
+int main (int argc, char** argv)
+{
+    k562test::useFreshHome();
+    ::testing::InitGoogleTest (&argc, argv);
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    return RUN_ALL_TESTS();
+}
