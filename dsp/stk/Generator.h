@@ -11,7 +11,7 @@ class Generator : public DSPClient
 {
 public:
     explicit Generator (DSPHost* hostToUse) : DSPClient (hostToUse), lastFrame (1, 1) {}
-    ~Generator() override = default;
+    ~Generator() override;
 
     double lastOut() const noexcept                 { return lastFrame[0]; }
     const StkFrames& getLastFrame() const noexcept  { return lastFrame; }

@@ -1,0 +1,77 @@
+#include "dsp/MSmoothedBiquad.h"
+
+#include <cmath>
+
+MSmoothedBiquad::MSmoothedBiquad() noexcept
+{
+    // A pass-through until the first set of coefficients arrives.
+    targets[b0].store (1.0);
+
+    for (int i = b1; i < numCoefficients; ++i)
+        targets[(size_t) i].store (0.0);
+
+    coefficientSmoother[b0].setCurrentValue (1.0);
+}
+
+void MSmoothedBiquad::prepare (const juce::dsp::ProcessSpec& spec) noexcept
+{
+    for (auto& smoother : coefficientSmoother)
+    {
+        smoother.prepare (spec);
+        smoother.setTime (0.001);
+        smoother.setCurrentValue (0.0);
+    }
+
+    coefficientSmoother[b0].setCurrentValue (1.0);
+}
+
+void MSmoothedBiquad::reset() noexcept
+{
+    state.fill (0.0);
+}
+
+void MSmoothedBiquad::setTargets (double newB0, double newB1, double newB2, double newA1, double newA2) noexcept
+{
+    targets[b0].store (newB0, std::memory_order_relaxed);
+    targets[b1].store (newB1, std::memory_order_relaxed);
+    targets[b2].store (newB2, std::memory_order_relaxed);
+    targets[a1].store (newA1, std::memory_order_relaxed);
+    targets[a2].store (newA2, std::memory_order_relaxed);
+}
+
+void MSmoothedBiquad::process (double* samples, int numSamples) noexcept
+{
+    const double tb0 = targets[b0].load (std::memory_order_relaxed);
+    const double tb1 = targets[b1].load (std::memory_order_relaxed);
+    const double tb2 = targets[b2].load (std::memory_order_relaxed);
+    const double ta1 = targets[a1].load (std::memory_order_relaxed);
+    const double ta2 = targets[a2].load (std::memory_order_relaxed);
+
+    auto& sb0 = coefficientSmoother[b0];
+    auto& sb1 = coefficientSmoother[b1];
+    auto& sb2 = coefficientSmoother[b2];
+    auto& sa1 = coefficientSmoother[a1];
+    auto& sa2 = coefficientSmoother[a2];
+
+    double s1 = state[0];
+    double s2 = state[1];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double cb0 = sb0.getNextValue (tb0);
+        const double cb1 = sb1.getNextValue (tb1);
+        const double cb2 = sb2.getNextValue (tb2);
+        const double ca1 = sa1.getNextValue (ta1);
+        const double ca2 = sa2.getNextValue (ta2);
+
+        const double x = samples[i];
+        const double y = cb0 * x + s1;
+        s1 = cb1 * x - ca1 * y + s2;
+        s2 = cb2 * x - ca2 * y;
+        samples[i] = y;
+    }
+
+    const double snap = (double) 1.0e-8f;
+    state[0] = std::abs (s1) < snap ? 0.0 : s1;
+    state[1] = std::abs (s2) < snap ? 0.0 : s2;
+}

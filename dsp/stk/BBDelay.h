@@ -1,0 +1,223 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+#include "dsp/MSmoother.h"
+#include "dsp/stk/DelayL.h"
+#include "dsp/stk/DSPHost.h"
+#include "dsp/stk/Noise.h"
+#include "dsp/stk/OnePole.h"
+#include "dsp/stk/SineWave.h"
+
+namespace stk
+{
+
+/** One bucket-brigade delay chip with its circuit, one channel, one sample at a time: a compander
+    around the line, anti-alias and reconstruction filters chosen by the chip type, hiss riding on
+    the signal, a soft clipper blended in by the texture, an LFO on the delay time, a 2 Hz glide of
+    the delay time that bends the pitch, feedback (optionally through a second line for ping-pong)
+    and a 50 Hz high-pass. The single-precision steps are part of the sound. */
+class BBDelay
+{
+public:
+    /** Direct-form I filter of a fixed order with exactly the arithmetic of stk::Iir (gain 1),
+        kept in plain arrays so the per-sample loops are unrolled and never touch a vector. */
+    template <int Order>
+    struct FixedIir
+    {
+        static constexpr int order = Order;
+
+        /** Copies Order + 1 coefficients each; a[0] != 1 normalises b and a[1..] as stk::Iir does. */
+        void setCoefficients (const double* bCoefficients, const double* aCoefficients) noexcept
+        {
+            for (int i = 0; i <= Order; ++i)
+            {
+                b[i] = bCoefficients[i];
+                a[i] = aCoefficients[i];
+            }
+
+            if (a[0] != 1.0)
+            {
+                for (int i = 0; i <= Order; ++i)
+                    b[i] /= a[0];
+
+                for (int i = 1; i <= Order; ++i)
+                    a[i] /= a[0];
+            }
+        }
+
+        void clear() noexcept
+        {
+            for (int i = 0; i <= Order; ++i)
+                in[i] = out[i] = 0.0;
+        }
+
+        inline double tick (double x) noexcept
+        {
+            double y = 0.0;
+            in[0] = x;
+
+            for (int i = Order; i > 0; --i)
+            {
+                y += b[i] * in[i];
+                in[i] = in[i - 1];
+            }
+
+            y += b[0] * in[0];
+
+            for (int i = Order; i > 0; --i)
+            {
+                out[i] = out[i - 1];
+                y -= a[i] * out[i];
+            }
+
+            out[0] = y;
+            return y;
+        }
+
+        double lastOut() const noexcept { return out[0]; }
+
+        double b[Order + 1] {}, a[Order + 1] {};
+        double in[Order + 1] {}, out[Order + 1] {};
+    };
+
+    /** Chip types: 0 "Vint.", any other value "Mod.". */
+    enum Type { vintage = 0, modern = 1 };
+
+    static constexpr float minDelaySeconds = 0.001f;
+    static constexpr float maxDelaySeconds = 18.0f;
+
+    /** Bound of the feedback that re-enters the compander: far above any normal level, it keeps
+        the "Vint." loop (whose gain can exceed 1 at high regen and low texture) from running away. */
+    static constexpr double feedbackLimit = 16.0;
+
+    explicit BBDelay (DSPHost* hostToUse);
+    virtual ~BBDelay();
+
+    /** Rate, line sizes, LFO rate, poles, hiss filter and smoother speeds; texture, regen and delay
+        time jump to their targets, the gate to 1. Lines, filters and envelopes keep their contents. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Loads the coefficient sets of the current type into the three chip filters and clears them. */
+    void updateFilters() noexcept;
+
+    /** Target delay in seconds. The first call after construction also starts the delay glide
+        there, so the chip does not dive from its 18 s maximum to the first time it is given. */
+    void setDelayTime (double seconds) noexcept;
+    void setMix (double m) noexcept                         { mix = m; }
+    /** Stores v * 0.25. */
+    void setRegen (double v) noexcept                       { regen = v * 0.25; }
+    void setTexture (float v) noexcept                      { texture = (double) v; }
+    void setModRate (float hz) noexcept;
+    void setModDepth (float v) noexcept                     { modDepth = (double) std::min (v, 1.0f); }
+    void setNoiseOn (bool on) noexcept                      { noiseOn = on ? 1.0 : 0.0; }
+    void setNoiseLevel (float dB) noexcept;
+    void setFeedbackThroughSecondLine (bool on) noexcept    { feedbackThroughSecondLine = on; }
+    void setGate (float g) noexcept                         { gate = g; }
+
+    /** Texture, regen and gate to 0: the tail plays out once without feedback, clipping or hiss. */
+    void mute() noexcept;
+
+    /** Clears the audio state (lines, filters, envelopes, hiss filter, working values) so that a
+        chip whose state turned non-finite starts again from silence. Settings are kept. */
+    void reset() noexcept;
+
+    /** One sample in, one sample out. */
+    double tick (double x) noexcept;
+
+    /** tick over a block, in place. */
+    void process (double* samples, int numSamples) noexcept;
+
+    /** Chip type; whoever changes it calls updateFilters afterwards. */
+    int type = vintage;
+
+    // Read-outs of the settings and of the delay path.
+    double getDelayTime() const noexcept                { return delayTime; }
+    double getMix() const noexcept                      { return mix; }
+    double getRegen() const noexcept                    { return regen; }
+    double getTexture() const noexcept                  { return texture; }
+    double getModDepth() const noexcept                 { return modDepth; }
+    double getModRate() const noexcept                  { return modRateHz; }
+    double getNoiseOn() const noexcept                  { return noiseOn; }
+    float getNoiseLevel() const noexcept                { return noiseDb; }
+    bool isFeedbackThroughSecondLine() const noexcept   { return feedbackThroughSecondLine; }
+    float getGate() const noexcept                      { return gate; }
+    double getSampleRate() const noexcept               { return sampleRate; }
+    double getMaxDelaySamples() const noexcept          { return maxDelaySamples; }
+    /** The smoothed delay time clamped to [0.001, 18] s, as of the last tick. */
+    double getDelayClamped() const noexcept             { return delayClamped; }
+    /** The 2 Hz low-passed delay time in seconds, as of the last tick. */
+    double getLowPassedDelay() const noexcept           { return delayLowPass.state; }
+    /** The modulated delay of the line in samples, as of the last tick. */
+    double getLineDelay() const noexcept                { return line.getDelay(); }
+    double getSmoothedRegen() const noexcept            { return regenSmoother.getCurrentValue(); }
+    double getSmoothedTexture() const noexcept          { return textureSmoother.getCurrentValue(); }
+    double getSmoothedGate() const noexcept             { return gateSmoother.getCurrentValue(); }
+    double getSmoothedDepth() const noexcept            { return depthSmoother.getCurrentValue(); }
+    double getSmoothedDelayTime() const noexcept        { return delayTimeSmoother.getCurrentValue(); }
+    double getLfoRate() const noexcept                  { return lfo.getRate(); }
+    double getLastRandom() const noexcept               { return noise.lastOut(); }
+    unsigned long getLineLength() const noexcept        { return line.getBufferLength(); }
+
+    const FixedIir<7>& getInputFilter() const noexcept      { return inputFilter; }
+    const FixedIir<5>& getOutputFilter1() const noexcept    { return outputFilter1; }
+    const FixedIir<2>& getOutputFilter2() const noexcept    { return outputFilter2; }
+    const FixedIir<1>& getCompressorEnvelope() const noexcept { return compressorEnvelope; }
+    const FixedIir<1>& getExpanderEnvelope() const noexcept   { return expanderEnvelope; }
+
+    /** The process-wide clip constants a and b; false until the first chip fixed them. */
+    static bool getClipConstants (float& a, float& b) noexcept;
+
+private:
+    void fetchClipConstants (float g) noexcept;
+
+    static inline double smoothed (MSmoother& smoother, double target) noexcept
+    {
+        // A smoother sitting on its target would return it unchanged: skip the step.
+        return smoother.getCurrentValue() == target ? target : smoother.getNextValue (target);
+    }
+
+    DSPHost* host;
+
+    double sampleRate = 44100.0;
+    double delayTime = 0.0;
+    double mix = 0.5;
+    double regen = 0.2;
+    double maxDelaySamples;
+
+    DelayL line;
+    DelayL feedbackLine;
+    double delayClamped = (double) maxDelaySeconds;
+
+    FixedIir<7> inputFilter;
+    FixedIir<5> outputFilter1;
+    FixedIir<2> outputFilter2;
+    FixedIir<1> compressorEnvelope, expanderEnvelope;
+
+    Noise noise;
+    SineWave lfo;
+    double modRateHz = 1.0;
+    double modDepth = 0.0;
+    double texture = 1.0;
+    OnePoleHP dcBlock;
+    OnePoleLP delayLowPass;
+    double noiseOn = 0.0;
+    float noiseDb = 0.0f;
+    float noiseGain = 1.0f;       // powf (10, noiseDb / 20), recomputed only when the level changes
+    bool feedbackThroughSecondLine = false;
+    double prevOut = -101.0;
+    float gate = 1.0f;
+    bool delayTimeStarted = false;
+
+    juce::dsp::StateVariableTPTFilter<double> noiseFilter;
+    MSmoother depthSmoother, textureSmoother, regenSmoother, delayTimeSmoother, gateSmoother;
+
+    double scaledIn = 0.0, compressed = 1.0, filteredIn = 0.0, expanded = 0.0, feedback = 0.0;
+
+    // Local copies of the process-wide clip constants, with the clipper's two outer values.
+    bool clipReady = false;
+    float clipA = 0.0f, clipB = 0.0f, clipHigh = 0.0f, clipLow = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BBDelay)
+};
+
+} // namespace stk

@@ -1,0 +1,8 @@
+#include "dsp/stk/Generator.h"
+
+namespace stk
+{
+
+Generator::~Generator() = default;
+
+} // namespace stk
