@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <juce_dsp/juce_dsp.h>
 #include "dsp/MSmoother.h"
 #include "dsp/stk/DelayL.h"
@@ -21,15 +22,15 @@ class BBDelay
 public:
     /** Direct-form I filter of a fixed order with exactly the arithmetic of stk::Iir (gain 1),
         kept in plain arrays so the per-sample loops are unrolled and never touch a vector. */
-    template <int Order>
+    template <size_t Order>
     struct FixedIir
     {
-        static constexpr int order = Order;
+        static constexpr size_t order = Order;
 
         /** Copies Order + 1 coefficients each; a[0] != 1 normalises b and a[1..] as stk::Iir does. */
         void setCoefficients (const double* bCoefficients, const double* aCoefficients) noexcept
         {
-            for (int i = 0; i <= Order; ++i)
+            for (size_t i = 0; i <= Order; ++i)
             {
                 b[i] = bCoefficients[i];
                 a[i] = aCoefficients[i];
@@ -37,17 +38,17 @@ public:
 
             if (a[0] != 1.0)
             {
-                for (int i = 0; i <= Order; ++i)
+                for (size_t i = 0; i <= Order; ++i)
                     b[i] /= a[0];
 
-                for (int i = 1; i <= Order; ++i)
+                for (size_t i = 1; i <= Order; ++i)
                     a[i] /= a[0];
             }
         }
 
         void clear() noexcept
         {
-            for (int i = 0; i <= Order; ++i)
+            for (size_t i = 0; i <= Order; ++i)
                 in[i] = out[i] = 0.0;
         }
 
@@ -56,7 +57,7 @@ public:
             double y = 0.0;
             in[0] = x;
 
-            for (int i = Order; i > 0; --i)
+            for (size_t i = Order; i > 0; --i)
             {
                 y += b[i] * in[i];
                 in[i] = in[i - 1];
@@ -64,7 +65,7 @@ public:
 
             y += b[0] * in[0];
 
-            for (int i = Order; i > 0; --i)
+            for (size_t i = Order; i > 0; --i)
             {
                 out[i] = out[i - 1];
                 y -= a[i] * out[i];
