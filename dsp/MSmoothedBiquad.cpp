@@ -47,11 +47,12 @@ void MSmoothedBiquad::process (double* samples, int numSamples) noexcept
     const double ta1 = targets[a1].load (std::memory_order_relaxed);
     const double ta2 = targets[a2].load (std::memory_order_relaxed);
 
-    auto& sb0 = coefficientSmoother[b0];
-    auto& sb1 = coefficientSmoother[b1];
-    auto& sb2 = coefficientSmoother[b2];
-    auto& sa1 = coefficientSmoother[a1];
-    auto& sa2 = coefficientSmoother[a2];
+    // Local copies keep the glides in registers: the sample pointer could otherwise alias them.
+    MSmoother sb0 = coefficientSmoother[b0];
+    MSmoother sb1 = coefficientSmoother[b1];
+    MSmoother sb2 = coefficientSmoother[b2];
+    MSmoother sa1 = coefficientSmoother[a1];
+    MSmoother sa2 = coefficientSmoother[a2];
 
     double s1 = state[0];
     double s2 = state[1];
@@ -70,6 +71,12 @@ void MSmoothedBiquad::process (double* samples, int numSamples) noexcept
         s2 = cb2 * x - ca2 * y;
         samples[i] = y;
     }
+
+    coefficientSmoother[b0].setCurrentValue (sb0.getCurrentValue());
+    coefficientSmoother[b1].setCurrentValue (sb1.getCurrentValue());
+    coefficientSmoother[b2].setCurrentValue (sb2.getCurrentValue());
+    coefficientSmoother[a1].setCurrentValue (sa1.getCurrentValue());
+    coefficientSmoother[a2].setCurrentValue (sa2.getCurrentValue());
 
     const double snap = (double) 1.0e-8f;
     state[0] = std::abs (s1) < snap ? 0.0 : s1;

@@ -33,8 +33,8 @@ void MStereoFilter::setFrequency (float hz) noexcept
     if (! std::isfinite (hz))
         return;
 
-    frequency[0] = hz;
-    frequency[1] = hz;
+    frequency[0].store (hz, std::memory_order_relaxed);
+    frequency[1].store (hz, std::memory_order_relaxed);
 }
 
 void MStereoFilter::updateCoefficients() noexcept
@@ -44,7 +44,7 @@ void MStereoFilter::updateCoefficients() noexcept
     for (int c = 0; c < 2; ++c)
     {
         // Below 1 Hz (or at 0) the designs divide by zero; the section's controls never go there.
-        const float f = std::max (1.0f, std::min (frequency[c], static_cast<float> (0.476 * sampleRate)));
+        const float f = std::max (1.0f, std::min (frequency[c].load (std::memory_order_relaxed), static_cast<float> (0.476 * sampleRate)));
 
         const auto k = type == highPass ? Design::makeHighPass (sampleRate, (double) f, (double) q[c])
                                         : Design::makeLowPass  (sampleRate, (double) f, (double) q[c]);

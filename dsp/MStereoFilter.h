@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <juce_dsp/juce_dsp.h>
 #include "dsp/MSmoothedBiquad.h"
 
@@ -18,7 +19,7 @@ public:
 
     /** Corner frequency of both channels; call updateCoefficients afterwards. Non-finite values are ignored. */
     void setFrequency (float hz) noexcept;
-    float getFrequency (int channel) const noexcept     { return frequency[channel]; }
+    float getFrequency (int channel) const noexcept     { return frequency[channel].load (std::memory_order_relaxed); }
 
     /** Recomputes both channels' targets; the memory is not touched. Allocation-free. */
     void updateCoefficients() noexcept;
@@ -37,7 +38,8 @@ private:
     double sampleRate = 44100.0;
     juce::uint32 maximumBlockSize = 512;
     juce::uint32 channels = 1;
-    float frequency[2] { 100.0f, 100.0f };
+    // Atomic: the message thread and the audio thread (automation) may both set and design.
+    std::atomic<float> frequency[2] { { 100.0f }, { 100.0f } };
     float q[2] { 0.707f, 0.707f };
     int type;
     MSmoothedBiquad biquad[2];

@@ -111,18 +111,17 @@ inline double DelayL::writeAndRead (double x) noexcept
 {
     double* buffer = inputs.data();
     const uint32_t length = inputs.size();
+    const uint32_t out = outPoint;
+    const uint32_t next = out + 1 == length ? 0 : out + 1;
+    const double a = alpha, oma = omAlpha;      // read before the store, which might alias them
 
     buffer[inPoint] = x;
 
     if (++inPoint == length)
         inPoint = 0;
 
-    const uint32_t next = outPoint + 1 == length ? 0 : outPoint + 1;
-    nextOutput = buffer[outPoint] * omAlpha + buffer[next] * alpha;
-
-    if (++outPoint == length)
-        outPoint = 0;
-
+    nextOutput = buffer[out] * oma + buffer[next] * a;
+    outPoint = next;
     doNextOut = true;
     return nextOutput;
 }
