@@ -113,14 +113,14 @@ inline double DelayL::writeAndRead (double x) noexcept
     const uint32_t length = inputs.size();
     const uint32_t out = outPoint;
     const uint32_t next = out + 1 == length ? 0 : out + 1;
-    const double a = alpha, oma = omAlpha;      // read before the store, which might alias them
+    const double w1 = alpha, w0 = omAlpha;      // read before the store, which might alias them
 
     buffer[inPoint] = x;
 
     if (++inPoint == length)
         inPoint = 0;
 
-    nextOutput = buffer[out] * oma + buffer[next] * a;
+    nextOutput = buffer[out] * w0 + buffer[next] * w1;
     outPoint = next;
     doNextOut = true;
     return nextOutput;
