@@ -10,7 +10,7 @@ class MClipper
 public:
     MClipper() = default;
 
-    /** Stores the spec (a rate <= 0 keeps the last valid one) and resets the readout to 0. */
+    /** Stores the process spec (a rate <= 0 keeps the last valid one) and resets the readout to 0. */
     void prepare (const juce::dsp::ProcessSpec& newSpec);
 
     /** Clips channels 0 and 1 in place and updates the readout. Audio thread only. */

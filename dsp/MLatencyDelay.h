@@ -10,7 +10,7 @@ class MLatencyDelay
 public:
     explicit MLatencyDelay (int capacity);
 
-    /** Sizes the line to one second at the spec's rate (a rate <= 0 keeps the last valid one),
+    /** Sizes the line to one second at the process spec's rate (a rate <= 0 keeps the last valid one),
         positions to 0, contents cleared. Allocates. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 

@@ -19,7 +19,7 @@ public:
     /** (Re)builds the latency lines, the resampler and the four JUCE oversamplers (x1..x8). */
     void createStages();
 
-    /** Prepares everything for the spec (a rate <= 0 keeps the last valid one). Allocates. */
+    /** Prepares everything for the process spec (a rate <= 0 keeps the last valid one). Allocates. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     void setEnabled (bool shouldBeEnabled) noexcept { enabled = shouldBeEnabled; }

@@ -1,0 +1,60 @@
+#include "dsp/K_579.h"
+#include <cmath>
+
+const float K_579::saturationTrimDown = std::pow (10.0f, -0.2f);
+
+K_579::K_579() = default;
+
+void K_579::setAmount (float y) noexcept
+{
+    amount = y <= 0.0001f ? 0.0f : juce::jmin (1.0f, y);
+    process.store (&K_579::saturatingProcess, std::memory_order_relaxed);
+
+    for (auto& smoothed : amountSmoothed)
+        smoothed.setTargetValue ((double) amount);
+}
+
+void K_579::reset() noexcept
+{
+    shaper.store (&K_579::clipShaper, std::memory_order_relaxed);
+}
+
+void K_579::clearState() noexcept
+{
+    for (auto& smoothed : amountSmoothed)
+        smoothed.setCurrentAndTargetValue (0.0);
+}
+
+void K_579::processBlock (juce::dsp::AudioBlock<double>& block) noexcept
+{
+    const auto numChannels = (int) block.getNumChannels();
+    const auto numSamples = block.getNumSamples();
+
+    for (size_t i = 0; i < numSamples; ++i)
+        for (int ch = 0; ch < numChannels; ++ch)
+            processSample (block.getChannelPointer ((size_t) ch) + i, ch);
+}
+
+void K_579::saturatingProcess (K_579& self, double* x, int channel) noexcept
+{
+    if (channel < 0 || channel > 1)
+        return;
+
+    const float k = static_cast<float> (self.amountSmoothed[channel].getNextValue());
+    const float u = static_cast<float> (k * *x);
+    const double y = self.shaper.load (std::memory_order_relaxed) (u);
+    *x = (double) (1.0f - k) * *x + y;
+}
+
+double K_579::clipShaper (float u) noexcept
+{
+    float s = static_cast<float> (juce::jlimit (-1.0, 1.0, (double) u));
+
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        const float sq = s * s;
+        s = static_cast<float> ((1.0 - sq / 3.0) * (1.5 * s));
+    }
+
+    return (double) static_cast<float> (s * saturationTrimDown);
+}
