@@ -105,6 +105,8 @@ namespace
                   << "tail:      " << plugin->getTailLengthSeconds() << " s\n"
                   << "layout:    " << describeLayout (plugin->getBusesLayout()) << "\n";
 
+        // A VST3 plug-in answers layout queries only while it is not active.
+        plugin->releaseResources();
         using Set = juce::AudioChannelSet;
         const std::pair<Set, Set> candidates[] = { { Set::mono(), Set::mono() }, { Set::stereo(), Set::stereo() },
                                                    { Set::stereo(), Set::mono() }, { Set::mono(), Set::stereo() },

@@ -1,0 +1,281 @@
+#include "processor/PluginProcessor.h"
+#include "processor/PluginIds.h"
+#include "processor/ParameterTexts.h"
+
+PluginProcessor::PluginProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      presetFiles (getPresetFolder()),
+      parameters (*this, &undoManager, PluginIds::modelName, createParameterLayout()),
+      delaySection (std::make_unique<K_571> (&dspHost)),
+      reverbSection (std::make_unique<K_573> (&dspHost)),
+      outputSaturation (std::make_unique<K_579>()),
+      outGain (std::make_unique<MGainRamp>()),
+      mixer (std::make_unique<MDryWetMixer>()),
+      masterGain (std::make_unique<MGainRamp>()),
+      clipper (std::make_unique<MClipper>())
+{
+    for (auto& enabled : controlEnabled)
+        enabled.store (1);
+
+    oversampler.setCallback ([this] (juce::dsp::AudioBlock<double>& block) { processOutputStage (block); });
+
+    refreshHostInfo();
+
+    for (const auto& id : parameterIds)
+        if (parameters.getParameter (id) != nullptr)
+            parameters.addParameterListener (id, this);
+
+    if (! wrapperTypeName.equalsIgnoreCase ("AAX"))
+    {
+        presetFiles.setState (&parameters);
+        presetFiles.setUndoManager (&undoManager);
+        loadDefaultPreset (presetFiles, *this);
+    }
+
+    resetMeterSmoothers();
+
+    clipReduction.reset ((int) std::floor (44100.0 * (double) 0.1f));
+    duckReadout.reset ((int) std::floor (44100.0 * (double) 0.05f));
+    duckHold.reset ((int) std::floor (44100.0 * 0.5));
+    clipReduction.setCurrentAndTargetValue (0.0);
+    duckReadout.setCurrentAndTargetValue (0.0);
+    duckHold.setCurrentAndTargetValue (0.0);
+
+    restartSectionTimers();
+}
+
+PluginProcessor::~PluginProcessor()
+{
+    for (const auto& id : parameterIds)
+        parameters.removeParameterListener (id, this);
+
+    stopTimer (0);
+    stopTimer (11);
+}
+
+//==============================================================================
+const juce::String PluginProcessor::getName() const   { return PluginIds::productName; }
+
+// The feedback of both sections can ring indefinitely; hosts that cut silent plug-ins must not
+// cut the tails.
+double PluginProcessor::getTailLengthSeconds() const  { return std::numeric_limits<double>::infinity(); }
+
+bool PluginProcessor::acceptsMidi() const              { return false; }
+bool PluginProcessor::producesMidi() const             { return false; }
+bool PluginProcessor::isMidiEffect() const             { return false; }
+// The editor is not built yet; until it is, the host gets no view rather than an empty one.
+bool PluginProcessor::hasEditor() const                { return false; }
+int PluginProcessor::getNumPrograms()                  { return 1; }
+int PluginProcessor::getCurrentProgram()               { return 0; }
+void PluginProcessor::setCurrentProgram (int)          {}
+const juce::String PluginProcessor::getProgramName (int) { return {}; }
+void PluginProcessor::changeProgramName (int, const juce::String&) {}
+void PluginProcessor::releaseResources()               {}
+
+juce::AudioProcessorEditor* PluginProcessor::createEditor() { return nullptr; }
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+
+juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
+{
+    return parameters.getParameter (PluginIds::bypass);
+}
+
+bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == out;
+}
+
+void PluginProcessor::refreshHostInfo()
+{
+    wrapperTypeName = juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
+    osName = juce::SystemStats::getOperatingSystemName();
+}
+
+//==============================================================================
+void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    currentSampleRate = sampleRate;
+    currentBlockSize = juce::jmax (1, samplesPerBlock);
+    currentNumChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
+    numInputChannels = juce::jmax (0, getTotalNumInputChannels());
+
+    // A rate of 0 or less keeps the DSP at the last valid rate.
+    if (sampleRate > 0.0 && sampleRate != dspHost.getSampleRate())
+        dspHost.setSampleRate (sampleRate);
+
+    const double dspRate = dspHost.getSampleRate();
+    const auto dspChannels = (juce::uint32) juce::jlimit (1, 2, currentNumChannels);
+    const juce::dsp::ProcessSpec spec { dspRate, (juce::uint32) currentBlockSize, dspChannels };
+
+    delaySection->prepare (spec);
+    reverbSection->prepare (spec);
+    resetOutputStage();
+
+    auto dbToGain = [] (float db) { return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f; };
+    outGain->setCurrentAndTarget (dbToGain (parameters.getRawParameterValue (PluginIds::outGain)->load()));
+
+    for (auto& ducker : outDuckers)
+        ducker.prepare (dspRate);
+
+    resetMeterSmoothers();
+    startTimer (11, 50);
+
+    clipper->prepare (spec);
+    clipper->resetReadout();
+    clipper->threshold = 0.0;
+    clipper->kneeWidth = 1.0;
+    oversampler.prepare (spec);
+    mixer->prepare (spec);
+
+    masterGain->setCurrentAndTarget (dbToGain (parameters.getRawParameterValue (PluginIds::mainOut)->load()));
+
+    // Working buffers of the chain: two channels always, so a mono-to-stereo change never
+    // allocates on the audio thread.
+    doubleBuffer.setSize (2, currentBlockSize, false, true, false);
+    dryBuffer.setSize (2, currentBlockSize, false, true, false);
+    workBuffer.setSize (2, currentBlockSize, false, true, false);
+    parallelDelayCopy.setSize (2, currentBlockSize, false, true, false);
+    parallelReverbCopy.setSize (2, currentBlockSize, false, true, false);
+    parallelAlign.prepare ({ dspRate, (juce::uint32) currentBlockSize, 2 });
+
+    clipReduction.reset ((int) std::floor (dspRate * (double) 0.1f));
+    duckReadout.reset ((int) std::floor (dspRate * (double) 0.05f));
+    duckHold.reset ((int) std::floor (dspRate * 0.5));
+
+    for (const auto& id : parameterIds)
+        if (id != PluginIds::reset && id != PluginIds::bypass)
+            if (auto* value = parameters.getRawParameterValue (id))
+                dispatch (id, value->load(), false);
+}
+
+//==============================================================================
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return;
+
+    // A parameter node whose value is not a number is dropped, so that parameter keeps its
+    // current value instead of receiving NaN.
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        auto child = tree.getChild (i);
+        if (child.hasType (PluginIds::PARAM) && std::isnan ((double) child.getProperty ("value")))
+            tree.removeChild (i, nullptr);
+    }
+
+    // Parameters without a node keep their current value. (JUCE 7 would reset them to their
+    // defaults when it re-creates the missing nodes, so they are filled in first.)
+    for (const auto& id : parameterIds)
+    {
+        auto* parameter = parameters.getParameter (id);
+        if (parameter == nullptr || tree.getChildWithProperty ("id", id).isValid())
+            continue;
+
+        juce::ValueTree node (PluginIds::PARAM);
+        node.setProperty ("id", id, nullptr);
+        node.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        tree.appendChild (node, nullptr);
+    }
+
+    parameters.replaceState (tree);
+}
+
+juce::Value PluginProcessor::findStateValue (const juce::String& id, const juce::String& type)
+{
+    auto root = parameters.state;
+    if (! root.getChildWithName (type).isValid())
+    {
+        // getChildWithName compares exactly; the types are compared ignoring case.
+        bool anyOfType = false;
+        for (const auto& child : root)
+            anyOfType = anyOfType || child.getType().toString().equalsIgnoreCase (type);
+
+        if (! anyOfType)
+            return juce::Value (juce::var (PluginIds::invalidTree));
+    }
+
+    for (auto child : root)
+        if (child.getType().toString().equalsIgnoreCase (type)
+            && child.getProperty ("id").toString().equalsIgnoreCase (id))
+            return child.getPropertyAsValue ("value", &undoManager);
+
+    return juce::Value (juce::var (PluginIds::invalidTree));
+}
+
+void PluginProcessor::setStateValue (const juce::var& value, const juce::String& id, const juce::String& type)
+{
+    auto root = parameters.state;
+    for (auto child : root)
+    {
+        if (child.getType().toString().equalsIgnoreCase (type)
+            && child.getProperty ("id").toString().equalsIgnoreCase (id))
+        {
+            child.setProperty ("value", value, &undoManager);
+            return;
+        }
+    }
+
+    juce::ValueTree node { juce::Identifier (type) };
+    node.setProperty ("id", id, &undoManager);
+    node.setProperty ("value", value, &undoManager);
+    root.appendChild (node, &undoManager);
+}
+
+//==============================================================================
+int PluginProcessor::clockRateUnit() const
+{
+    auto& self = const_cast<PluginProcessor&> (*this);
+    return (int) self.findStateValue (PluginIds::clockRateUnit, PluginIds::EXTRA).getValue();
+}
+
+juce::String PluginProcessor::clockRateToText (float rate) const
+{
+    const int unit = clockRateUnit();
+    const bool shift = juce::ModifierKeys::currentModifiers.isShiftDown();
+
+    if ((unit == 0 && ! shift) || (unit == 1 && shift))
+        return ParameterTexts::fixed (rate, 1) + " bpm";
+
+    if (unit == 0 || unit == 1)
+    {
+        const float ms = std::round (60000.0f / rate);
+        return ParameterTexts::plain (ms) + " ms";
+    }
+
+    return "No Unit";
+}
+
+float PluginProcessor::clockRateFromUnit (float x) const
+{
+    return clockRateUnit() == 1 ? 60000.0f / x : x;
+}
+
+float PluginProcessor::subDivisionFactor (float value, int subDivisionIndex)
+{
+    static constexpr float factors[] = { 4.0f, 2.0f, 1.0f, 0.5f, 0.25f, 0.125f, 0.0625f };
+    return juce::isPositiveAndBelow (subDivisionIndex, 7) ? value * factors[subDivisionIndex] : value;
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new PluginProcessor();
+}

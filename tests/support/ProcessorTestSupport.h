@@ -1,0 +1,86 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "processor/PluginProcessor.h"
+#include "support/TestHome.h"
+
+namespace k562test
+{
+    // Constructs processors as a given plug-in client would: JUCE 7 reads the wrapper type from
+    // two places, and both are reset afterwards.
+    struct ScopedWrapperType
+    {
+        explicit ScopedWrapperType (juce::AudioProcessor::WrapperType type)
+        {
+            juce::PluginHostType::jucePlugInClientCurrentWrapperType = type;
+            juce::AudioProcessor::setTypeOfNextNewPlugin (type);
+        }
+
+        ~ScopedWrapperType()
+        {
+            juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Undefined;
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        }
+    };
+
+    inline std::unique_ptr<PluginProcessor> makeProcessor (juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_VST3)
+    {
+        ScopedWrapperType wrapper (type);
+        return std::make_unique<PluginProcessor>();
+    }
+
+    // Every test starts in its own empty HOME, also when the whole binary runs in one process.
+    class FreshHomeTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { home = juce::File (juce::String (useFreshHome())); }
+        juce::File home;
+    };
+
+    inline juce::RangedAudioParameter& parameter (PluginProcessor& p, const juce::String& id)
+    {
+        auto* param = p.getParameters().getParameter (id);
+        if (param == nullptr)
+            throw std::runtime_error ("no parameter " + id.toStdString());
+        return *param;
+    }
+
+    inline void setValue (PluginProcessor& p, const juce::String& id, float plainValue)
+    {
+        auto& param = parameter (p, id);
+        param.setValueNotifyingHost (param.convertTo0to1 (plainValue));
+    }
+
+    inline float valueOf (PluginProcessor& p, const juce::String& id)
+    {
+        auto& param = parameter (p, id);
+        return param.convertFrom0to1 (param.getValue());
+    }
+
+    inline juce::MemoryBlock stateOf (PluginProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    }
+
+    inline juce::MemoryBlock chunkOf (const juce::XmlElement& xml)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (xml, block);
+        return block;
+    }
+
+    inline void restore (PluginProcessor& p, const juce::MemoryBlock& block)
+    {
+        p.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    // Runs the message loop so timers and asynchronous calls fire.
+    inline void pumpMessages (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+}
