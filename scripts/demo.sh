@@ -11,5 +11,5 @@ cmake --build build -j"$(nproc)" --target K562TalvenDrosk_VST3 k562host
 bundle="build/K562TalvenDrosk_artefacts/Release/VST3/K562 Talven Drosk.vst3"
 mkdir -p out
 ./build/tools/k562host render "$bundle" out/demo.wav \
-    --set "BBD Mix=35" --set "Regen=5" --set "ClockRate=100" \
-    --set "REV Mix=30" --set "Decay=3" --rate 48000 --block 512 --seconds 8
+    --set "BBD Mix=50" --set "Regen=9" --set "ClockRate=100" --set "Texture=2" \
+    --set "REV Mix=40" --set "Decay=8" --rate 48000 --block 512 --seconds 8

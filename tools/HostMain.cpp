@@ -160,6 +160,10 @@ namespace
         plugin->releaseResources();
         plugin->prepareToPlay (rate, options.block);
 
+        // A DAW's message thread runs between loading and playing: the plug-in's recovery timers
+        // bring the muted feedback paths back meanwhile.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+
         vsthost::TempoPlayHead playHead (options.tempo);
         vsthost::processInBlocks (*plugin, audio, options.block, &playHead);
         plugin->releaseResources();
