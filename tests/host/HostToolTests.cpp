@@ -1,0 +1,100 @@
+// The command-line host as a user runs it: every mistake is one line and a non-zero exit, and
+// nothing is written then.
+#include "HostTestSupport.h"
+
+using namespace hosttest;
+
+namespace
+{
+    struct Outcome { int exitCode; juce::String output; };
+
+    Outcome runHost (const juce::StringArray& arguments, const juce::File& workingFolder)
+    {
+        juce::StringArray command { K562_HOST_TOOL };
+        command.addArray (arguments);
+
+        const auto previous = juce::File::getCurrentWorkingDirectory();
+        workingFolder.setAsCurrentWorkingDirectory();
+        juce::ChildProcess process;
+        const bool started = process.start (command);
+        previous.setAsCurrentWorkingDirectory();
+        if (! started)
+            return { -1, "could not start " + command[0] };
+
+        const auto output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (60000);
+        return { (int) process.getExitCode(), output };
+    }
+}
+
+class HostToolTest : public HostTest
+{
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        folder = home.getChildFile ("work");
+        folder.createDirectory();
+    }
+
+    juce::File folder;
+};
+
+TEST_F (HostToolTest, MistakesGiveOneLineAndWriteNothing)
+{
+    ASSERT_TRUE (folder.getChildFile ("notaudio.wav").replaceWithText ("this is not a WAV file"));
+
+    const juce::StringArray cases[] = {
+        { "render", "/no/such/bundle.vst3", "out.wav" },
+        { "render", bundlePath, "notaudio.wav", "out.wav" },
+        { "render", bundlePath, "missing.wav", "out.wav" },
+        { "render", bundlePath, "out.wav", "--set", "No Such Knob=3" },
+        { "render", bundlePath, "out.wav", "--set", "Regen=loud" },
+        { "render", bundlePath, "out.wav", "--set", "Regen" },
+        { "render", bundlePath, "out.wav", "--rate", "fast" },
+        { "render", bundlePath, "out.wav", "--block", "0" },
+        { "render", bundlePath, "out.wav", "--seconds" },
+        { "render", bundlePath, "nowhere/out.wav" },
+        { "state", "save", bundlePath, "out.wav", "--set", "Nothing=1" },
+        { "state", "load", bundlePath, "missing.state" },
+        { "frobnicate" },
+    };
+
+    for (const auto& arguments : cases)
+    {
+        const auto outcome = runHost (arguments, folder);
+        const auto lines = juce::StringArray::fromLines (outcome.output.trim());
+        EXPECT_NE (outcome.exitCode, 0) << arguments.joinIntoString (" ");
+        EXPECT_EQ (lines.size(), 1) << outcome.output;
+        EXPECT_TRUE (outcome.output.startsWith ("k562host: ")) << outcome.output;
+        EXPECT_FALSE (folder.getChildFile ("out.wav").exists()) << arguments.joinIntoString (" ");
+    }
+}
+
+TEST_F (HostToolTest, RendersAndKeepsState)
+{
+    auto rendered = runHost ({ "render", bundlePath, "out.wav", "--set", "BBD Mix=60", "--set", "BBD LPF=5k",
+                               "--seconds", "1", "--rate", "44100", "--block", "128", "--tempo", "90" }, folder);
+    ASSERT_EQ (rendered.exitCode, 0) << rendered.output;
+    EXPECT_TRUE (rendered.output.contains (folder.getChildFile ("out.wav").getFullPathName()));
+
+    juce::AudioBuffer<float> audio;
+    double rate = 0;
+    juce::String error;
+    ASSERT_TRUE (vsthost::readWav (folder.getChildFile ("out.wav"), audio, rate, error)) << error;
+    EXPECT_EQ (rate, 44100.0);
+    EXPECT_EQ (audio.getNumSamples(), 44100);
+    EXPECT_GT (audio.getMagnitude (0, audio.getNumSamples()), 0.01f);
+
+    auto saved = runHost ({ "state", "save", bundlePath, "preset.state", "--set", "Regen=7.25" }, folder);
+    ASSERT_EQ (saved.exitCode, 0) << saved.output;
+    auto loaded = runHost ({ "state", "load", bundlePath, "preset.state" }, folder);
+    ASSERT_EQ (loaded.exitCode, 0) << loaded.output;
+    EXPECT_TRUE (loaded.output.contains ("7.25")) << loaded.output;
+
+    auto info = runHost ({ "info", bundlePath }, folder);
+    ASSERT_EQ (info.exitCode, 0);
+    EXPECT_TRUE (info.output.contains ("Mono in, Mono out: accepted"));
+    EXPECT_TRUE (info.output.contains ("Stereo in, Mono out: refused"));
+    EXPECT_TRUE (info.output.contains ("parameters (59)"));
+}
