@@ -1,0 +1,287 @@
+#include "dsp/K_573.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr int cutTimer = 1;
+    constexpr int restoreTimer = 2;
+    constexpr int muteStepMs = 400;
+
+    inline double decibels (double rms) noexcept
+    {
+        return rms > 0.0 ? std::max (20.0 * std::log10 (rms), -100.0) : -100.0;
+    }
+
+    /** Mean over the channels of each channel's RMS, summed in single precision. */
+    double meanRms (const juce::AudioBuffer<double>& b) noexcept
+    {
+        const int numChannels = b.getNumChannels();
+        const int n = b.getNumSamples();
+
+        if (numChannels == 0 || n == 0 || b.hasBeenCleared())
+            return 0.0;
+
+        float sum = 0.0f;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            sum += static_cast<float> (b.getRMSLevel (ch, 0, n));
+
+        return (double) (sum / (float) numChannels);
+    }
+}
+
+K_573::K_573 (stk::DSPHost* hostToUse)
+    : host (hostToUse),
+      plate (hostToUse),
+      inputGain (std::make_unique<MGainRamp>()),
+      outputGain (std::make_unique<MGainRamp>()),
+      saturation (std::make_unique<K_579>()),
+      mixer (std::make_unique<MDryWetMixer>())
+{
+    // The plate outputs reverb only; the section's mixer supplies the dry part.
+    plate.setEffectMix (1.0);
+
+    oversampler.setCallback ([this] (juce::dsp::AudioBlock<double>& block) { saturation->processBlock (block); });
+
+    work.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
+}
+
+K_573::~K_573()
+{
+    stopTimer (cutTimer);
+    stopTimer (restoreTimer);
+}
+
+void K_573::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    saturation->reset();
+    plate.prepare (spec);
+    mixer->prepare (spec);
+    oversampler.prepare (spec);
+
+    for (auto& d : ducker)
+        d.prepare (spec.sampleRate);
+
+    grFast.reset ((int) std::floor (0.05 * spec.sampleRate));
+    grSlow.reset ((int) std::floor (0.5 * spec.sampleRate));
+    grFast.setCurrentAndTargetValue (0.0);
+    grSlow.setCurrentAndTargetValue (0.0);
+
+    work.setSize (juce::jmax (2, (int) spec.numChannels), juce::jmax (1, (int) spec.maximumBlockSize));
+    work.clear();
+}
+
+//==============================================================================
+void K_573::setPreDelay (float ms)
+{
+    plate.setPreDelay (ms / 1000.0f);
+}
+
+double K_573::plateSizeFactor (unsigned int index) noexcept
+{
+    switch (index)
+    {
+        case 1:  return 1.0;
+        case 2:  return (double) 1.3f;
+        default: return (double) 0.3f;
+    }
+}
+
+void K_573::setPlateSize (unsigned int index)
+{
+    const double factor = plateSizeFactor (index);
+
+    if (std::abs (factor - plate.size) > 0.01)
+    {
+        plate.size = factor;
+        plate.updateLengths (host->getSampleRate());
+    }
+}
+
+void K_573::setDecay (float v)
+{
+    const float d = v >= 5.0f ? static_cast<float> ((double) v / 100.0)
+                              : static_cast<float> ((double) v * 0.995 + 0.05);
+    decayRaw = d;
+    plate.decay = (double) d * 0.95;
+}
+
+void K_573::setDiffusion (float a, float b)
+{
+    plate.decayDiffusion1 = (double) (a / 100.0f * 0.9f);
+    plate.decayDiffusion2 = (double) (b / 100.0f * 0.9f);
+}
+
+void K_573::setDamping (float hz)
+{
+    plate.setDamping ((double) hz);
+}
+
+void K_573::setHighPassEdge (float hz)
+{
+    plate.highPassHz = (double) hz;
+}
+
+void K_573::setLowPassEdge (float hz)
+{
+    plate.lowPassHz = (double) hz;
+}
+
+void K_573::setMix (float v)
+{
+    const float wet = static_cast<float> (1.0f - static_cast<float> (1.0f - v));
+    mixer->setWetProportion (juce::jmin (1.0, juce::jmax (0.0, (double) wet)));
+}
+
+//==============================================================================
+void K_573::startMute()
+{
+    plate.decay = 0.0;
+    stopTimer (cutTimer);
+    stopTimer (restoreTimer);
+    startTimer (cutTimer, muteStepMs);
+}
+
+void K_573::timerCallback (int timerID)
+{
+    if (timerID == cutTimer)
+    {
+        plate.decay = 0.0;
+        stopTimer (cutTimer);
+        stopTimer (restoreTimer);
+        startTimer (restoreTimer, muteStepMs);
+    }
+    else if (timerID == restoreTimer)
+    {
+        plate.decay = (double) decayRaw * 0.95;
+        stopTimer (cutTimer);
+        stopTimer (restoreTimer);
+    }
+}
+
+//==============================================================================
+void K_573::process (juce::AudioBuffer<double>& buffer) noexcept
+{
+    const int numChannels = buffer.getNumChannels();
+    const int n = buffer.getNumSamples();
+
+    if (numChannels == 0 || n == 0)
+        return;
+
+    // A non-finite input sample would poison the plate for good: it counts as silence.
+    if (! buffer.hasBeenCleared())
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (auto* x = buffer.getWritePointer (ch), *end = x + n; x != end; ++x)
+                if (! std::isfinite (*x))
+                    *x = 0.0;
+
+    work.makeCopyOf (buffer, true);
+    inputGain->apply (work);
+
+    if (numChannels <= 2)
+        runPlate (work);
+
+    if (oversampler.isEnabled())
+    {
+        oversampler.process (work);
+        oversampler.getLatencyLine (0).process (buffer);
+    }
+    else
+    {
+        juce::dsp::AudioBlock<double> block (work);
+        saturation->processBlock (block);
+    }
+
+    outputGain->apply (work);
+
+    if (duckingActive != 0)
+        runDucking (buffer);
+
+    mixer->process (buffer, work);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const auto* x = buffer.getReadPointer (ch);
+
+        for (int i = 0; i < n; ++i)
+        {
+            if (! std::isfinite (x[i]))
+            {
+                clearState();
+                buffer.clear();
+                return;
+            }
+        }
+    }
+}
+
+void K_573::runPlate (juce::AudioBuffer<double>& io) noexcept
+{
+    const int n = io.getNumSamples();
+
+    if (io.getNumChannels() == 1)
+    {
+        auto* x = io.getWritePointer (0);
+
+        for (int i = 0; i < n; ++i)
+            x[i] = plate.tick (x[i], x[i]);
+    }
+    else
+    {
+        auto* left = io.getWritePointer (0);
+        auto* right = io.getWritePointer (1);
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = plate.tick (left[i], right[i]);
+            right[i] = plate.lastOut (1);
+        }
+    }
+}
+
+void K_573::runDucking (const juce::AudioBuffer<double>& dry) noexcept
+{
+    const int n = work.getNumSamples();
+    const double before = decibels (meanRms (work));
+
+    auto* wet0 = work.getWritePointer (0);
+    const auto* key0 = dry.getReadPointer (0);
+    const bool stereo = dry.getNumChannels() == 2 && work.getNumChannels() >= 2;
+    auto* wet1 = stereo ? work.getWritePointer (1) : nullptr;
+    const auto* key1 = stereo ? dry.getReadPointer (1) : nullptr;
+
+    for (int i = 0; i < n; ++i)
+    {
+        wet0[i] = ducker[0].processSample (key0[i], wet0[i]);
+
+        if (stereo)
+            wet1[i] = ducker[1].processSample (key1[i], wet1[i]);
+    }
+
+    const double g = before - decibels (meanRms (work));
+
+    // The readout rises at once, falls over half a second and is smoothed over 50 ms.
+    grSlow.skip (n);
+    grFast.skip (n);
+
+    if (g > grSlow.getCurrentValue())
+        grSlow.setCurrentAndTargetValue (g);
+    else
+        grSlow.setTargetValue (g);
+
+    grFast.setTargetValue (grSlow.getCurrentValue());
+}
+
+void K_573::clearState() noexcept
+{
+    plate.clearState();
+    oversampler.reset();
+
+    for (auto& d : ducker)
+        d.reset();
+
+    grFast.setCurrentAndTargetValue (0.0);
+    grSlow.setCurrentAndTargetValue (0.0);
+}
