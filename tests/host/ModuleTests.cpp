@@ -1,20 +1,8 @@
 // The built VST3 module, loaded through JUCE's VST3 hosting exactly as a DAW loads it.
 #include "HostTestSupport.h"
+#include "../support/ParameterNames.h"
 
 using namespace hosttest;
-
-namespace
-{
-    const char* const expectedNames[] = {
-        "InfoDump", "Bypass", "Polarity Flip", "OS SW", "BBD Power", "ClockRate", "Regen", "BBD LPF", "BBD BW",
-        "BBD HPF", "Mod Depth", "Mod Rate", "Texture", "BBD Mix", "BBD Phase Flip", "PingPong Type", "L Offset",
-        "R Offset", "BBD Sat", "BBD Lock2DAW", "BBD Rythm", "BBD Sub Div", "Noise SW.", "Noise", "BBD In",
-        "BBD Out", "REV Power", "REV Lock2DAW", "Pre Delay", "REV Sub Div", "REV Rythm", "Damping", "Decay",
-        "Diff 1", "Plate Size", "REV Sat", "Diff 2", "REV HPF", "REV BandWidth", "REV LPF", "REV In", "REV Mix",
-        "REV Out", "Out", "Sat", "Mix", "Ducking Pos", "DKG Threshold", "DKG Rel", "DKG Atk", "DKG Knee",
-        "DKG Ratio", "DKG Mode", "Module Order", "Processing Type", "Mix Type", "M. Out", "Reset", "BBD Type",
-    };
-}
 
 class ModuleTest : public HostTest {};
 
@@ -24,7 +12,7 @@ TEST_F (ModuleTest, ExposesItsParametersInOrder)
     const auto& params = plugin->getParameters();
     ASSERT_EQ (params.size(), 59);
     for (int i = 0; i < 59; ++i)
-        EXPECT_EQ (params[i]->getName (64), juce::String (expectedNames[i])) << "index " << i;
+        EXPECT_EQ (params[i]->getName (64), juce::String (k562test::vst3ParameterNames[i])) << "index " << i;
 
     EXPECT_EQ (params[1]->getNumSteps(), 2);     // Bypass
     EXPECT_EQ (params[21]->getNumSteps(), 7);    // BBD Sub Div

@@ -42,6 +42,21 @@ namespace
                 block (p, channels);
         }
 
+        // 20 blocks of noise at half scale on both channels.
+        static void loudNoise (PluginProcessor& p, int seed)
+        {
+            juce::Random random (seed);
+            juce::AudioBuffer<float> audio (2, blockSize);
+            juce::MidiBuffer midi;
+            for (int b = 0; b < 20; ++b)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        audio.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+                p.processBlock (audio, midi);
+            }
+        }
+
         static void ticks (PluginProcessor& p, int count)
         {
             for (int i = 0; i < count; ++i)
@@ -112,16 +127,7 @@ TEST_F (MeterTest, GainReductionFollowsTheSelectedDucker)
     setValue (*p, PluginIds::duckingPos, 2.0f);        // D+R, only the reverb on
     p->prepareToPlay (rate, blockSize);
 
-    juce::Random random (3);
-    juce::AudioBuffer<float> audio (2, blockSize);
-    juce::MidiBuffer midi;
-    for (int b = 0; b < 20; ++b)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < blockSize; ++i)
-                audio.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
-        p->processBlock (audio, midi);
-    }
+    loudNoise (*p, 3);
 
     const double reverbReadout = p->getReverbSection().getGainReduction();
     EXPECT_GT (reverbReadout, 1.0);
@@ -140,16 +146,7 @@ TEST_F (MeterTest, AaxTimerTicksFeedTheGainReductionParameter)
     setValue (*p, PluginIds::duckingThreshold, -40.0f);
     setValue (*p, PluginIds::duckingRatio, 20.0f);
 
-    juce::Random random (4);
-    juce::AudioBuffer<float> audio (2, blockSize);
-    juce::MidiBuffer midi;
-    for (int b = 0; b < 20; ++b)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < blockSize; ++i)
-                audio.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
-        p->processBlock (audio, midi);
-    }
+    loudNoise (*p, 4);
 
     p->timerCallback (13);
     const double g = p->getGainReduction();

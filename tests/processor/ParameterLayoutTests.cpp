@@ -1,19 +1,11 @@
 #include "support/ProcessorTestSupport.h"
 #include "processor/PluginIds.h"
+#include "support/ParameterNames.h"
 
 using namespace k562test;
 
 namespace
 {
-    const char* const vst3Names[] = {
-        "InfoDump", "Bypass", "Polarity Flip", "OS SW", "BBD Power", "ClockRate", "Regen", "BBD LPF", "BBD BW",
-        "BBD HPF", "Mod Depth", "Mod Rate", "Texture", "BBD Mix", "BBD Phase Flip", "PingPong Type", "L Offset",
-        "R Offset", "BBD Sat", "BBD Lock2DAW", "BBD Rythm", "BBD Sub Div", "Noise SW.", "Noise", "BBD In",
-        "BBD Out", "REV Power", "REV Lock2DAW", "Pre Delay", "REV Sub Div", "REV Rythm", "Damping", "Decay",
-        "Diff 1", "Plate Size", "REV Sat", "Diff 2", "REV HPF", "REV BandWidth", "REV LPF", "REV In", "REV Mix",
-        "REV Out", "Out", "Sat", "Mix", "Ducking Pos", "DKG Threshold", "DKG Rel", "DKG Atk", "DKG Knee",
-        "DKG Ratio", "DKG Mode", "Module Order", "Processing Type", "Mix Type", "M. Out", "Reset", "BBD Type",
-    };
 
     juce::StringArray namesOf (PluginProcessor& p)
     {
@@ -32,7 +24,7 @@ TEST_F (ParameterLayoutTest, Vst3BuildHas59ParametersInCreationOrder)
     const auto names = namesOf (*p);
     ASSERT_EQ (names.size(), 59);
     for (int i = 0; i < 59; ++i)
-        EXPECT_EQ (names[i], juce::String (vst3Names[i])) << "index " << i;
+        EXPECT_EQ (names[i], juce::String (k562test::vst3ParameterNames[i])) << "index " << i;
 
     EXPECT_EQ (p->getParameters().getParameter (PluginIds::gainReduction), nullptr);
     EXPECT_EQ (p->getParameterIds().size(), 59);
