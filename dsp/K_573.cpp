@@ -55,7 +55,10 @@ K_573::~K_573()
 
 void K_573::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
-    spec = newSpec;
+    // A rate or block size of 0 would leave nothing usable: keep the last valid ones.
+    spec = { newSpec.sampleRate > 0.0 && std::isfinite (newSpec.sampleRate) ? newSpec.sampleRate : spec.sampleRate,
+             juce::jmax (1u, newSpec.maximumBlockSize),
+             newSpec.numChannels };
     saturation->reset();
     plate.prepare (spec);
     mixer->prepare (spec);
@@ -69,7 +72,7 @@ void K_573::prepare (const juce::dsp::ProcessSpec& newSpec)
     grFast.setCurrentAndTargetValue (0.0);
     grSlow.setCurrentAndTargetValue (0.0);
 
-    work.setSize (juce::jmax (2, (int) spec.numChannels), juce::jmax (1, (int) spec.maximumBlockSize));
+    work.setSize (juce::jmax (2, (int) spec.numChannels), (int) spec.maximumBlockSize);
     work.clear();
 }
 

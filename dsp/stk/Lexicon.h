@@ -20,13 +20,11 @@ namespace stk
 class Lexicon : public Effect
 {
 public:
-    /** Delay lengths and output taps in samples at the reference rate. */
+    /** Line lengths in samples at the reference rate. */
     static constexpr double referenceRate = 29761.0;
     static constexpr double inputLengths[4] { 142.0, 107.0, 379.0, 277.0 };
     static constexpr double apL1Length = 672.0, delayL1Length = 4453.0, apL2Length = 1800.0, delayL2Length = 3720.0;
     static constexpr double apR1Length = 908.0, delayR1Length = 4217.0, apR2Length = 2656.0, delayR2Length = 3163.0;
-    /** The largest plate factor the owner sets (single-precision 1.3). */
-    static constexpr double largestSize = (double) 1.3f;
 
     explicit Lexicon (DSPHost* hostToUse);
     ~Lexicon() override;
