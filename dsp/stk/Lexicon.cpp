@@ -63,7 +63,13 @@ Lexicon::Lexicon (DSPHost* h)
     lastFrame.resize (1, 2, 0.0);
     effectMix = 1.0;
 
-    // The lines cannot glide yet: each takes its length at once (clamped to 4095 where longer).
+    // The lines are sized for the rate before they take their lengths, so no length has to be
+    // clamped; they cannot glide yet, so each takes its length at once.
+    for (auto* line : { &inputL[0], &inputL[1], &inputL[2], &inputL[3],
+                        &inputR[0], &inputR[1], &inputR[2], &inputR[3],
+                        &apL1, &delayL1, &apL2, &delayL2, &apR1, &delayR1, &apR2, &delayR2 })
+        line->setMaximumDelay (tankLineMaximum (host->getSampleRate()));
+
     updateLengths (host->getSampleRate());
     host->addSampleRateAlert (this);
 
