@@ -72,6 +72,14 @@ K_571::K_571 (stk::DSPHost* hostToUse)
 {
     // Handed to the oversampler once: every oversampled sample, every channel, through the stage.
     oversampler.setCallback ([this] (juce::dsp::AudioBlock<double>& block) { saturation->processBlock (block); });
+
+    // The timer base creates a timer object per id on its first start; do that here, so that a
+    // mute started on the audio thread (automated Reset or Bypass) does not allocate.
+    for (const int id : { muteTimerId, restoreTimerId })
+    {
+        startTimer (id, muteStepMs);
+        stopTimer (id);
+    }
 }
 
 K_571::~K_571()
@@ -109,14 +117,9 @@ void K_571::prepare (const juce::dsp::ProcessSpec& newSpec)
     offsetLineR.setMaximumDelay ((unsigned long) rate);
 
     // The stored times in samples at the new rate, without a glide from the old rate's figures.
-    if (delayTimeSet)
-        aimLine (pingPongLine, pingPongTarget(), true);
-
-    if (offsetsSet)
-    {
-        aimLine (offsetLineL, offsetTarget (offsetSeconds[0]), true);
-        aimLine (offsetLineR, offsetTarget (offsetSeconds[1]), true);
-    }
+    aimLine (pingPongLine, pingPongTarget(), true);
+    aimLine (offsetLineL, offsetTarget (offsetSeconds[0]), true);
+    aimLine (offsetLineR, offsetTarget (offsetSeconds[1]), true);
 
     saturation->reset();
 

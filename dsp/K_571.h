@@ -33,9 +33,12 @@ public:
     void advanceMix (int numSamples) noexcept               { mixRamp.skip (numSamples); }
 
     // Setters: plain stores, no lock; any thread.
-    /** Both chips' delay time and the ping-pong line's target, in seconds (clamped to 1 ms .. 18 s). */
+    /** Both chips' delay time and the ping-pong line's target, in seconds (clamped to 1 ms .. 18 s).
+        The line glides to later times; the first time after construction it is put there at once,
+        as prepare does with the stored times, so it never sweeps up from its initial delay. */
     void setDelayTime (float seconds) noexcept;
-    /** Offset delays of the left and right side in seconds (clamped to 1 sample .. 1 s). */
+    /** Offset delays of the left and right side in seconds (clamped to 1 sample .. 1 s); glide and
+        first-time behaviour as for the delay time. */
     void setOffsets (float leftSeconds, float rightSeconds) noexcept;
     void setPingPongOn (bool on) noexcept;
     void setPingPongSum (bool on) noexcept                  { pingPongSum = on; }
@@ -94,7 +97,7 @@ public:
 private:
     double pingPongTarget() const noexcept;
     double offsetTarget (float seconds) const noexcept;
-    /** Sets a section line's target; the first setting after construction or prepare jumps there. */
+    /** Sets a section line's target; with jump the line sits there at once instead of gliding. */
     static void aimLine (stk::DelayL& line, double samples, bool jump) noexcept;
     void runDucking (const juce::AudioBuffer<double>& dry) noexcept;
     /** After a non-finite output: everything that carries audio starts from silence. */
