@@ -1043,6 +1043,18 @@ namespace
         return s;
     }
 
+    Settings quiet (Settings s)
+    {
+        s.inputGain = s.outputGain = 0.5f;      // -6 dB
+        s.noiseDb = -50.0f;
+        s.modDepth = 0.0f;
+        s.modRate = 0.0f;
+        s.saturation = 0.0f;
+        s.offsetL = 0.0f;
+        s.offsetR = 20.0f;
+        return s;
+    }
+
     Settings with (Settings s, float lowPass, float highPass, float mix, bool oversampling, float modRate)
     {
         s.lowPass = lowPass;
@@ -1059,7 +1071,8 @@ INSTANTIATE_TEST_SUITE_P (Settings, K571Extremes, ::testing::Values (
     ExtremeCase { "vint, full regen, no texture, 0.5 s, L|R", 44100.0, with (extreme (0, 1.0f, 0.0f, 120.0f, 2, 0, 2), 20000.0f, 5.0f, 1.0f, true, 0.0f), 0 },
     ExtremeCase { "vint, full regen, full texture, 18 s",     48000.0, with (extreme (0, 1.0f, 1.0f, 20.0f, 0, 1, 2), 1000.0f, 1000.0f, 0.5f, false, 0.01f), -1 },
     ExtremeCase { "mod, full regen, no texture, 96 kHz",      96000.0, with (extreme (1, 1.0f, 0.0f, 1200.0f, 3, 1, 1), 0.0f, 0.0f, 1.0f, true, 200.0f), 1 },
-    ExtremeCase { "mod, no regen, full texture, edges",       44100.0, with (extreme (1, 0.0f, 1.0f, 3000.0f, 6, 0, 0), 20000.0f, 1000.0f, 0.0f, false, 0.0f), -1 }));
+    ExtremeCase { "mod, no regen, full texture, edges",       44100.0, with (extreme (1, 0.0f, 1.0f, 3000.0f, 6, 0, 0), 20000.0f, 1000.0f, 0.0f, false, 0.0f), -1 },
+    ExtremeCase { "vint, full regen, quiet gains and hiss",   48000.0, quiet (extreme (0, 1.0f, 0.0f, 300.0f, 4, 2, 2)), -1 }));
 
 TEST (K571, NonFiniteInputIsReplacedBySilence)
 {
