@@ -41,22 +41,6 @@ namespace
                     data[i] = 0.0;
         }
     }
-
-    float meanRms (const juce::AudioBuffer<double>& buffer, int numSamples) noexcept
-    {
-        const int numChannels = buffer.getNumChannels();
-        float sum = 0.0f;
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            sum += static_cast<float> (buffer.getRMSLevel (ch, 0, numSamples));
-
-        return numChannels > 0 ? sum / (float) numChannels : 0.0f;
-    }
-
-    float toDecibels (float rms) noexcept
-    {
-        return rms > 0.0f ? std::max (20.0f * std::log10 (rms), -100.0f) : -100.0f;
-    }
 }
 
 K_571::K_571 (stk::DSPHost* hostToUse)
@@ -123,15 +107,7 @@ void K_571::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     saturation->reset();
 
-    for (auto& d : ducker)
-        d.prepare (rate);
-
-    for (auto* gr : { &grFast, &grSlow })
-        gr->setCurrentAndTargetValue (0.0);
-
-    grFast.reset ((int) std::floor ((double) 0.05f * rate));
-    grSlow.reset ((int) std::floor (0.5 * rate));
-    gainReduction.store (0.0, std::memory_order_relaxed);
+    ducking.prepare (rate);
 
     mixRamp.reset ((int) std::floor ((double) 0.01f * rate));
     mixRamp.setCurrentAndTargetValue (1.0);
@@ -380,7 +356,7 @@ void K_571::process (juce::AudioBuffer<double>& buffer) noexcept
     outputGain->apply (work);
 
     if (duckingActive != 0)
-        runDucking (buffer);
+        ducking.process (buffer, work);
 
     // 11. Wet proportion from the mix ramp, which the processor advances.
     const double current = mixRamp.getCurrentValue();
@@ -408,41 +384,6 @@ void K_571::process (juce::AudioBuffer<double>& buffer) noexcept
     }
 }
 
-void K_571::runDucking (const juce::AudioBuffer<double>& dry) noexcept
-{
-    const int numSamples = work.getNumSamples();
-    const float before = meanRms (work, numSamples);
-
-    const double* key0 = dry.getReadPointer (0);
-    double* wet0 = work.getWritePointer (0);
-    const bool twoChannels = dry.getNumChannels() == 2 && work.getNumChannels() >= 2;
-    const double* key1 = twoChannels ? dry.getReadPointer (1) : nullptr;
-    double* wet1 = twoChannels ? work.getWritePointer (1) : nullptr;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        wet0[i] = ducker[0].processSample (key0[i], wet0[i]);
-
-        if (twoChannels)
-            wet1[i] = ducker[1].processSample (key1[i], wet1[i]);
-    }
-
-    const float after = meanRms (work, numSamples);
-    const double g = (double) toDecibels (before) - (double) toDecibels (after);
-
-    // The readout rises at once, falls over half a second and is smoothed over 50 ms.
-    grSlow.skip (numSamples);
-    grFast.skip (numSamples);
-
-    if (g > grSlow.getCurrentValue())
-        grSlow.setCurrentAndTargetValue (g);
-    else
-        grSlow.setTargetValue (g);
-
-    grFast.setTargetValue (grSlow.getCurrentValue());
-    gainReduction.store (grFast.getCurrentValue(), std::memory_order_relaxed);
-}
-
 void K_571::clearState() noexcept
 {
     for (auto& c : chip)
@@ -454,16 +395,11 @@ void K_571::clearState() noexcept
     lowPass.reset();
     highPass.reset();
 
-    for (auto& d : ducker)
-        d.reset();
+    ducking.reset();
 
     oversampler.reset();
     mixer->reset();
     work.clear();
 
-    for (auto* gr : { &grFast, &grSlow })
-        gr->setCurrentAndTargetValue (0.0);
-
-    gainReduction.store (0.0, std::memory_order_relaxed);
     ++nonFiniteResets;
 }

@@ -6,7 +6,7 @@
 #include <juce_events/juce_events.h>
 #include "dsp/K_579.h"
 #include "dsp/MDryWetMixer.h"
-#include "dsp/MDucker.h"
+#include "dsp/MDuckingStage.h"
 #include "dsp/MGainRamp.h"
 #include "dsp/MOversampler.h"
 #include "dsp/MStereoFilter.h"
@@ -60,7 +60,7 @@ public:
     void setDuckingActive (int v) noexcept                  { duckingActive = v; }
 
     /** Gain reduction of the ducking pass in dB (the 50 ms-smoothed readout). Any thread. */
-    double getGainReduction() const noexcept                { return gainReduction.load (std::memory_order_relaxed); }
+    double getGainReduction() const noexcept                { return ducking.getGainReduction(); }
 
     /** Mutes the chips and clears the section's lines (at the start of the next block, on the
         audio thread); timer 1 (600 ms) mutes again, timer 2 (600 ms later) restores. */
@@ -72,7 +72,7 @@ public:
     static constexpr int muteStepMs = 600;
 
     MOversampler& getOversampler() noexcept                 { return oversampler; }
-    MDucker& getDucker (int ch) noexcept                    { return ducker[ch == 0 ? 0 : 1]; }
+    MDucker& getDucker (int ch) noexcept                    { return ducking.getDucker (ch); }
     K_579& getSaturation() noexcept                         { return *saturation; }
     MDryWetMixer& getMixer() noexcept                       { return *mixer; }
     stk::BBDelay& getChip (int ch) noexcept                 { return chip[ch == 0 ? 0 : 1]; }
@@ -99,14 +99,12 @@ private:
     double offsetTarget (float seconds) const noexcept;
     /** Sets a section line's target; with jump the line sits there at once instead of gliding. */
     static void aimLine (stk::DelayL& line, double samples, bool jump) noexcept;
-    void runDucking (const juce::AudioBuffer<double>& dry) noexcept;
     /** After a non-finite output: everything that carries audio starts from silence. */
     void clearState() noexcept;
 
     stk::DSPHost* host;
     MOversampler oversampler;
-    MDucker ducker[2];
-    juce::SmoothedValue<double> grFast, grSlow;
+    MDuckingStage ducking;
     int duckingActive = 0;
     stk::BBDelay chip[2];
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
@@ -127,7 +125,6 @@ private:
     bool delayTimeSet = false, offsetsSet = false;
     double lastWetProportion = -1.0;
     std::atomic<bool> clearLinesPending { false };
-    std::atomic<double> gainReduction { 0.0 };
     int nonFiniteResets = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (K_571)

@@ -7,28 +7,6 @@ namespace
     constexpr int cutTimer = 1;
     constexpr int restoreTimer = 2;
     constexpr int muteStepMs = 400;
-
-    inline double decibels (double rms) noexcept
-    {
-        return rms > 0.0 ? std::max (20.0 * std::log10 (rms), -100.0) : -100.0;
-    }
-
-    /** Mean over the channels of each channel's RMS, summed in single precision. */
-    double meanRms (const juce::AudioBuffer<double>& b) noexcept
-    {
-        const int numChannels = b.getNumChannels();
-        const int n = b.getNumSamples();
-
-        if (numChannels == 0 || n == 0 || b.hasBeenCleared())
-            return 0.0;
-
-        float sum = 0.0f;
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            sum += static_cast<float> (b.getRMSLevel (ch, 0, n));
-
-        return (double) (sum / (float) numChannels);
-    }
 }
 
 K_573::K_573 (stk::DSPHost* hostToUse)
@@ -64,13 +42,7 @@ void K_573::prepare (const juce::dsp::ProcessSpec& newSpec)
     mixer->prepare (spec);
     oversampler.prepare (spec);
 
-    for (auto& d : ducker)
-        d.prepare (spec.sampleRate);
-
-    grFast.reset ((int) std::floor (0.05 * spec.sampleRate));
-    grSlow.reset ((int) std::floor (0.5 * spec.sampleRate));
-    grFast.setCurrentAndTargetValue (0.0);
-    grSlow.setCurrentAndTargetValue (0.0);
+    ducking.prepare (spec.sampleRate);
 
     work.setSize (juce::jmax (2, (int) spec.numChannels), (int) spec.maximumBlockSize);
     work.clear();
@@ -200,7 +172,7 @@ void K_573::process (juce::AudioBuffer<double>& buffer) noexcept
     outputGain->apply (work);
 
     if (duckingActive != 0)
-        runDucking (buffer);
+        ducking.process (buffer, work);
 
     mixer->process (buffer, work);
 
@@ -244,47 +216,10 @@ void K_573::runPlate (juce::AudioBuffer<double>& io) noexcept
     }
 }
 
-void K_573::runDucking (const juce::AudioBuffer<double>& dry) noexcept
-{
-    const int n = work.getNumSamples();
-    const double before = decibels (meanRms (work));
-
-    auto* wet0 = work.getWritePointer (0);
-    const auto* key0 = dry.getReadPointer (0);
-    const bool stereo = dry.getNumChannels() == 2 && work.getNumChannels() >= 2;
-    auto* wet1 = stereo ? work.getWritePointer (1) : nullptr;
-    const auto* key1 = stereo ? dry.getReadPointer (1) : nullptr;
-
-    for (int i = 0; i < n; ++i)
-    {
-        wet0[i] = ducker[0].processSample (key0[i], wet0[i]);
-
-        if (stereo)
-            wet1[i] = ducker[1].processSample (key1[i], wet1[i]);
-    }
-
-    const double g = before - decibels (meanRms (work));
-
-    // The readout rises at once, falls over half a second and is smoothed over 50 ms.
-    grSlow.skip (n);
-    grFast.skip (n);
-
-    if (g > grSlow.getCurrentValue())
-        grSlow.setCurrentAndTargetValue (g);
-    else
-        grSlow.setTargetValue (g);
-
-    grFast.setTargetValue (grSlow.getCurrentValue());
-}
-
 void K_573::clearState() noexcept
 {
     plate.clearState();
     oversampler.reset();
 
-    for (auto& d : ducker)
-        d.reset();
-
-    grFast.setCurrentAndTargetValue (0.0);
-    grSlow.setCurrentAndTargetValue (0.0);
+    ducking.reset();
 }

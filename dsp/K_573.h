@@ -5,7 +5,7 @@
 #include <juce_events/juce_events.h>
 #include "dsp/K_579.h"
 #include "dsp/MDryWetMixer.h"
-#include "dsp/MDucker.h"
+#include "dsp/MDuckingStage.h"
 #include "dsp/MGainRamp.h"
 #include "dsp/MOversampler.h"
 #include "dsp/stk/Lexicon.h"
@@ -42,7 +42,7 @@ public:
     static double plateSizeFactor (unsigned int index) noexcept;
 
     /** Current gain reduction of the ducking pass in dB. */
-    double getGainReduction() const noexcept    { return grFast.getCurrentValue(); }
+    double getGainReduction() const noexcept    { return ducking.getGainReduction(); }
 
     /** Cuts the decay now; timer 1 (400 ms) cuts it again, timer 2 (400 ms later) restores it. */
     void startMute();
@@ -52,22 +52,20 @@ public:
     int getDuckingActive() const noexcept       { return duckingActive; }
 
     MOversampler& getOversampler() noexcept     { return oversampler; }
-    MDucker& getDucker (int ch) noexcept        { return ducker[ch == 0 ? 0 : 1]; }
+    MDucker& getDucker (int ch) noexcept        { return ducking.getDucker (ch); }
     K_579& getSaturation() noexcept             { return *saturation; }
     MDryWetMixer& getMixer() noexcept           { return *mixer; }
     stk::Lexicon& getPlate() noexcept           { return plate; }
 
 private:
     void runPlate (juce::AudioBuffer<double>& io) noexcept;
-    void runDucking (const juce::AudioBuffer<double>& dry) noexcept;
     /** After a non-finite output: everything that carries audio starts from silence. */
     void clearState() noexcept;
 
     stk::DSPHost* host;
     MOversampler oversampler;
-    MDucker ducker[2];
+    MDuckingStage ducking;
     int duckingActive = 0;
-    juce::SmoothedValue<double> grFast, grSlow;
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
     stk::Lexicon plate;
     std::unique_ptr<MGainRamp> inputGain, outputGain;

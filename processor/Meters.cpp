@@ -5,22 +5,17 @@ namespace
 {
     enum class LevelKind { rms, peak };
 
-    float toDb (double x) noexcept
-    {
-        return x > 0.0 ? juce::jmax (20.0f * std::log10 ((float) x), -100.0f) : -100.0f;
-    }
-
     double channelLevel (const juce::AudioBuffer<double>& block, int channel, LevelKind kind) noexcept
     {
         const int n = block.getNumSamples();
         if (kind == LevelKind::rms)
-            return toDb (block.getRMSLevel (channel, 0, n));
+            return MDuckingStage::toDecibels ((float) block.getRMSLevel (channel, 0, n));
 
         if (block.hasBeenCleared())
             return -100.0;
 
         const auto range = block.findMinMax (channel, 0, n);
-        return toDb (juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd())));
+        return MDuckingStage::toDecibels ((float) juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd())));
     }
 
     constexpr int heldRms[2][2]  = { { 0, 1 }, { 2, 3 } };   // [input/output][channel]
@@ -159,7 +154,7 @@ double PluginProcessor::getGainReduction() const
             if (bbdOn && revOn)
                 return delayGainReduction.load() * 0.5 + reverbGainReduction.load() * 0.5;
             return bbdOn ? delayGainReduction.load() : (revOn ? reverbGainReduction.load() : 0.0);
-        case 3: return duckReadoutShown.load();
+        case 3: return outDucking.getGainReduction();
         default: return 0.0;
     }
 }

@@ -77,7 +77,7 @@ namespace
 template <typename Change>
 void PluginProcessor::forAllDuckers (Change&& change)
 {
-    for (auto* ducker : { &outDuckers[0], &outDuckers[1],
+    for (auto* ducker : { &outDucking.getDucker (0), &outDucking.getDucker (1),
                           &delaySection->getDucker (0), &delaySection->getDucker (1),
                           &reverbSection->getDucker (0), &reverbSection->getDucker (1) })
     {

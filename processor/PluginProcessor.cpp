@@ -37,11 +37,7 @@ PluginProcessor::PluginProcessor()
     resetMeterSmoothers();
 
     clipReduction.reset ((int) std::floor (44100.0 * (double) 0.1f));
-    duckReadout.reset ((int) std::floor (44100.0 * (double) 0.05f));
-    duckHold.reset ((int) std::floor (44100.0 * 0.5));
     clipReduction.setCurrentAndTargetValue (0.0);
-    duckReadout.setCurrentAndTargetValue (0.0);
-    duckHold.setCurrentAndTargetValue (0.0);
 
     restartSectionTimers();
 }
@@ -121,8 +117,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     auto dbToGain = [] (float db) { return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f; };
     outGain->setCurrentAndTarget (dbToGain (parameters.getRawParameterValue (PluginIds::outGain)->load()));
 
-    for (auto& ducker : outDuckers)
-        ducker.prepare (dspRate);
+    outDucking.prepare (dspRate);
 
     resetMeterSmoothers();
     startTimer (11, 50);
@@ -146,8 +141,6 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     parallelAlign.prepare ({ dspRate, (juce::uint32) currentBlockSize, 2 });
 
     clipReduction.reset ((int) std::floor (dspRate * (double) 0.1f));
-    duckReadout.reset ((int) std::floor (dspRate * (double) 0.05f));
-    duckHold.reset ((int) std::floor (dspRate * 0.5));
 
     for (const auto& id : parameterIds)
         if (id != PluginIds::reset && id != PluginIds::bypass)

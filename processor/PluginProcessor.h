@@ -13,7 +13,7 @@
 #include "dsp/K_579.h"
 #include "dsp/MClipper.h"
 #include "dsp/MDryWetMixer.h"
-#include "dsp/MDucker.h"
+#include "dsp/MDuckingStage.h"
 #include "dsp/MGainRamp.h"
 #include "dsp/MLatencyDelay.h"
 #include "dsp/MOversampler.h"
@@ -96,7 +96,7 @@ public:
     K_579& getOutputSaturation() noexcept { return *outputSaturation; }
     MOversampler& getOversampler() noexcept { return oversampler; }
     MClipper& getClipper() noexcept       { return *clipper; }
-    MDucker& getOutDucker (int channel) noexcept { return outDuckers[(size_t) juce::jlimit (0, 1, channel)]; }
+    MDucker& getOutDucker (int channel) noexcept { return outDucking.getDucker (channel); }
     bool isOutDuckingActive() const noexcept { return outDuckingActive.load() != 0; }
     double getMeter (int index) const noexcept { return meters[(size_t) juce::jlimit (0, 11, index)].getCurrentValue(); }
     double getCurrentSampleRate() const noexcept { return currentSampleRate; }
@@ -147,9 +147,8 @@ private:
     std::unique_ptr<K_571> delaySection;
     std::unique_ptr<K_573> reverbSection;
     std::unique_ptr<K_579> outputSaturation;
-    std::array<MDucker, 2> outDuckers;
+    MDuckingStage outDucking;   // the output ducker, one per channel, with its readout
     std::atomic<int> outDuckingActive { 0 };
-    juce::SmoothedValue<double> duckReadout, duckHold;
     std::unique_ptr<MGainRamp> outGain;
     std::unique_ptr<MDryWetMixer> mixer;
     juce::AudioBuffer<double> workBuffer;
@@ -172,7 +171,7 @@ private:
     // Working storage of the chain, sized in prepareToPlay so no block allocates.
     juce::AudioBuffer<double> doubleBuffer, parallelDelayCopy, parallelReverbCopy;
     MLatencyDelay parallelAlign { 500 };
-    std::atomic<double> delayGainReduction { 0.0 }, reverbGainReduction { 0.0 }, duckReadoutShown { 0.0 };
+    std::atomic<double> delayGainReduction { 0.0 }, reverbGainReduction { 0.0 };
     std::atomic<double> clipReductionShown { 0.0 };
     std::atomic<int> peakHoldLeft { 0 }, peakHoldRight { 0 };  // samples left of the peak holds
     int numInputChannels = 2;
@@ -205,11 +204,8 @@ private:
     void processChain (juce::AudioBuffer<double>& block);
     void processOutputStage (juce::dsp::AudioBlock<double>& block) noexcept;
     void resetOutputStage();
-    void processOutputDucker (const juce::AudioBuffer<double>& key, juce::AudioBuffer<double>& wet);
     void alignDryPath (juce::AudioBuffer<double>& buffer, int latencyLine);
     static void invertPolarity (juce::AudioBuffer<double>& buffer) noexcept;
-    static double meanRms (const juce::AudioBuffer<double>& buffer) noexcept;
-    static float levelInDb (double x) noexcept;
 
     // Meters
     void measureInput (const juce::AudioBuffer<double>& block);

@@ -197,14 +197,14 @@ void PluginProcessor::processChain (juce::AudioBuffer<double>& block)
     outGain->apply (work);
 
     if (outDuckingActive.load() != 0)
-        processOutputDucker (block, work);
+        outDucking.process (block, work);
 
-    const double before = meanRms (work);
+    const float before = MDuckingStage::meanRms (work);
     clipper->process (work);
-    const double after = meanRms (work);
+    const float after = MDuckingStage::meanRms (work);
 
     clipReduction.skip (numSamples);
-    const float r = levelInDb (before) - levelInDb (after);
+    const float r = MDuckingStage::toDecibels (before) - MDuckingStage::toDecibels (after);
     if (r > clipReduction.getCurrentValue())
         clipReduction.setCurrentAndTargetValue (r);
     else
@@ -229,59 +229,8 @@ void PluginProcessor::resetOutputStage()
     outputSaturation->reset();
 }
 
-void PluginProcessor::processOutputDucker (const juce::AudioBuffer<double>& key, juce::AudioBuffer<double>& wet)
-{
-    const int numSamples = wet.getNumSamples();
-    const double before = meanRms (wet);
-
-    const bool stereoKey = key.getNumChannels() == 2 && wet.getNumChannels() >= 2;
-    const double* key0 = key.getReadPointer (0);
-    double* wet0 = wet.getWritePointer (0);
-    const double* key1 = stereoKey ? key.getReadPointer (1) : nullptr;
-    double* wet1 = stereoKey ? wet.getWritePointer (1) : nullptr;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        wet0[i] = outDuckers[0].processSample (key0[i], wet0[i]);
-        if (stereoKey)
-            wet1[i] = outDuckers[1].processSample (key1[i], wet1[i]);
-    }
-
-    const double after = meanRms (wet);
-    const float d = levelInDb (before) - levelInDb (after);
-
-    duckReadout.skip (numSamples);
-    duckHold.skip (numSamples);
-
-    if (d > duckHold.getCurrentValue())
-        duckHold.setCurrentAndTargetValue (d);
-    else
-        duckHold.setTargetValue (d);
-
-    duckReadout.setTargetValue (duckHold.getCurrentValue());
-    duckReadoutShown.store (duckReadout.getCurrentValue());
-}
-
 void PluginProcessor::invertPolarity (juce::AudioBuffer<double>& buffer) noexcept
 {
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         juce::FloatVectorOperations::negate (buffer.getWritePointer (ch), buffer.getReadPointer (ch), buffer.getNumSamples());
-}
-
-double PluginProcessor::meanRms (const juce::AudioBuffer<double>& buffer) noexcept
-{
-    const int numChannels = buffer.getNumChannels();
-    if (numChannels == 0 || buffer.getNumSamples() == 0)
-        return 0.0;
-
-    double sum = 0.0;
-    for (int ch = 0; ch < numChannels; ++ch)
-        sum += buffer.getRMSLevel (ch, 0, buffer.getNumSamples());
-
-    return sum / numChannels;
-}
-
-float PluginProcessor::levelInDb (double x) noexcept
-{
-    return x > 0.0 ? juce::jmax (20.0f * std::log10 ((float) x), -100.0f) : -100.0f;
 }
