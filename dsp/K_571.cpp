@@ -1,4 +1,5 @@
 #include "dsp/K_571.h"
+#include "dsp/SectionSaturation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -341,16 +342,7 @@ void K_571::process (juce::AudioBuffer<double>& buffer) noexcept
     highPass.process (work);
 
     // 8. Saturation, oversampled with the dry path delayed to match, or at the base rate.
-    if (oversampler.isEnabled())
-    {
-        oversampler.process (work);
-        oversampler.getLatencyLine (0).process (buffer);
-    }
-    else
-    {
-        juce::dsp::AudioBlock<double> block (work);
-        saturation->processBlock (block);
-    }
+    saturateSection (oversampler, *saturation, work, buffer);
 
     // 9.-10. Output gain and ducking.
     outputGain->apply (work);

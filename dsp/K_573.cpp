@@ -1,4 +1,5 @@
 #include "dsp/K_573.h"
+#include "dsp/SectionSaturation.h"
 
 #include <cmath>
 
@@ -158,16 +159,7 @@ void K_573::process (juce::AudioBuffer<double>& buffer) noexcept
     if (numChannels <= 2)
         runPlate (work);
 
-    if (oversampler.isEnabled())
-    {
-        oversampler.process (work);
-        oversampler.getLatencyLine (0).process (buffer);
-    }
-    else
-    {
-        juce::dsp::AudioBlock<double> block (work);
-        saturation->processBlock (block);
-    }
+    saturateSection (oversampler, *saturation, work, buffer);
 
     outputGain->apply (work);
 

@@ -76,16 +76,7 @@ void Iir::setCoefficients (const std::vector<double>& bCoefficients, const std::
 
 StkFrames& Iir::tick (StkFrames& frames, unsigned channel)
 {
-    if (channel >= frames.channels())
-        return frames;
-
-    const unsigned step = frames.channels();
-    double* sample = frames.data() + channel;
-
-    for (unsigned i = 0; i < frames.frames(); ++i, sample += step)
-        *sample = tick (*sample);
-
-    return frames;
+    return tickChannel (frames, channel, [this] (double x) { return tick (x); });
 }
 
 } // namespace stk

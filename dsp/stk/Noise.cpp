@@ -11,16 +11,7 @@ Noise::Noise (DSPHost* hostToUse)
 
 StkFrames& Noise::tick (StkFrames& frames, unsigned channel)
 {
-    if (channel >= frames.channels())
-        return frames;
-
-    const unsigned step = frames.channels();
-    double* sample = frames.data() + channel;
-
-    for (unsigned i = 0; i < frames.frames(); ++i, sample += step)
-        *sample = tick();
-
-    return frames;
+    return tickChannel (frames, channel, [this] (double) { return tick(); });
 }
 
 } // namespace stk

@@ -104,16 +104,7 @@ void SineWave::wrapTime() noexcept
 
 StkFrames& SineWave::tick (StkFrames& frames, unsigned channel)
 {
-    if (channel >= frames.channels())
-        return frames;
-
-    const unsigned step = frames.channels();
-    double* sample = frames.data() + channel;
-
-    for (unsigned i = 0; i < frames.frames(); ++i, sample += step)
-        *sample = tick();
-
-    return frames;
+    return tickChannel (frames, channel, [this] (double) { return tick(); });
 }
 
 void SineWave::sampleRateChanged (double newRate, double oldRate)

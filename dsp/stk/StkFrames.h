@@ -45,4 +45,21 @@ private:
     unsigned nFrames = 0, nChannels = 0, size_ = 0, bufferSize = 0;
 };
 
+/** The frame tick of the one-channel blocks: every frame of one channel of an interleaved
+    buffer is replaced by tickOne (sample), in place. A channel the buffer lacks is left alone. */
+template <typename TickOne>
+StkFrames& tickChannel (StkFrames& frames, unsigned channel, TickOne&& tickOne)
+{
+    if (channel >= frames.channels())
+        return frames;
+
+    const unsigned step = frames.channels();
+    double* sample = frames.data() + channel;
+
+    for (unsigned i = 0; i < frames.frames(); ++i, sample += step)
+        *sample = tickOne (*sample);
+
+    return frames;
+}
+
 } // namespace stk
