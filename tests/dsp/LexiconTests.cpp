@@ -76,6 +76,8 @@ namespace
         long tap266, tap353, tap1990, tap2111;
     };
 
+    void PrintTo (const ArrivalCase& c, std::ostream* os) { *os << c.rate << " Hz, size " << c.size; }
+
     const ArrivalCase arrivalCases[] = {
         {  44100.0, small,   118,  156,   884,   938 },
         {  44100.0, medium,  394,  523,  2948,  3128 },
