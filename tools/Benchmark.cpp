@@ -1,0 +1,216 @@
+// Speed benchmark: one processor instance in this process, driven block by block as a host
+// would. For each configuration it prints the real-time factor (seconds of audio per second of
+// CPU time of the processing thread) and the process's peak memory.
+//
+//   k562bench [--seconds S] [--only NAME] [--rate HZ]
+//
+// NAME picks the configurations whose name contains it ("everything", "parallel", "defaults");
+// --rate runs one sample rate only. The peak memory is the process's high-water mark so far, so
+// a row shows the peak of every row before it too: run one rate alone for that rate's figure.
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "processor/PluginIds.h"
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+    // The processor applies its Default preset in the documents folder: point HOME (and the XDG
+    // folders JUCE reads) at a fresh temporary folder before JUCE starts.
+    std::string useTemporaryHome()
+    {
+        std::string pattern = "/tmp/k562bench-XXXXXX";
+        if (::mkdtemp (pattern.data()) == nullptr)
+        {
+            std::fprintf (stderr, "cannot create a temporary folder\n");
+            std::exit (1);
+        }
+
+        ::setenv ("HOME", pattern.c_str(), 1);
+        ::setenv ("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
+        ::setenv ("XDG_DATA_HOME", (pattern + "/.local/share").c_str(), 1);
+        ::unsetenv ("XDG_DOCUMENTS_DIR");
+        return pattern;
+    }
+
+    double threadCpuSeconds()
+    {
+        rusage usage {};
+        ::getrusage (RUSAGE_THREAD, &usage);
+        auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec * 1.0e-6; };
+        return seconds (usage.ru_utime) + seconds (usage.ru_stime);
+    }
+
+    double peakMemoryMegabytes()
+    {
+        rusage usage {};
+        ::getrusage (RUSAGE_SELF, &usage);
+        return (double) usage.ru_maxrss / 1024.0;   // ru_maxrss is in kilobytes on Linux
+    }
+
+    struct Setting { const juce::String* id; float value; };
+
+    struct Configuration
+    {
+        const char* name;
+        std::vector<Setting> settings;
+        bool isTarget;   // the configuration the speed and memory target is set for
+    };
+
+    void apply (PluginProcessor& processor, const std::vector<Setting>& settings)
+    {
+        for (const auto& s : settings)
+            if (auto* p = processor.getParameters().getParameter (*s.id))
+                p->setValueNotifyingHost (p->convertTo0to1 (s.value));
+    }
+
+    // Every parameter back to its default, so each configuration starts from the same place.
+    void applyDefaults (PluginProcessor& processor)
+    {
+        for (const auto& id : processor.getParameterIds())
+            if (auto* p = processor.getParameters().getParameter (id))
+                p->setValueNotifyingHost (p->getDefaultValue());
+    }
+
+    struct Result
+    {
+        double realTimeFactor, cpuSeconds, peakMegabytes;
+    };
+
+    Result measure (PluginProcessor& processor, double rate, int blockSize, double seconds)
+    {
+        processor.prepareToPlay (rate, blockSize);
+
+        // Noise at about -10 dBFS, made up front so only the processor is timed.
+        juce::Random random (562);
+        juce::AudioBuffer<float> source (2, (int) rate);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < source.getNumSamples(); ++i)
+                source.setSample (ch, i, 0.3f * (2.0f * random.nextFloat() - 1.0f));
+
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        int position = 0;
+        auto runOneBlock = [&]
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, source, ch, position, blockSize);
+            processor.processBlock (block, midi);
+            position += blockSize;
+            if (position + blockSize > source.getNumSamples())
+                position = 0;
+        };
+
+        for (int i = 0; i < (int) (0.5 * rate) / blockSize; ++i)   // warm-up: caches, ramps
+            runOneBlock();
+
+        const auto numBlocks = (juce::int64) (seconds * rate) / blockSize;
+        const double start = threadCpuSeconds();
+        for (juce::int64 i = 0; i < numBlocks; ++i)
+            runOneBlock();
+        const double cpu = threadCpuSeconds() - start;
+
+        const double audioSeconds = (double) (numBlocks * blockSize) / rate;
+        return { cpu > 0.0 ? audioSeconds / cpu : 0.0, cpu, peakMemoryMegabytes() };
+    }
+}
+
+int main (int argc, char** argv)
+{
+    const auto home = useTemporaryHome();
+
+    double seconds = 10.0, onlyRate = 0.0;
+    std::string only;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--seconds" && i + 1 < argc)
+            seconds = std::atof (argv[++i]);
+        else if (arg == "--only" && i + 1 < argc)
+            only = argv[++i];
+        else if (arg == "--rate" && i + 1 < argc)
+            onlyRate = std::atof (argv[++i]);
+        else
+        {
+            std::fprintf (stderr, "usage: k562bench [--seconds S] [--only NAME] [--rate HZ]\n");
+            return 1;
+        }
+    }
+
+    if (! (seconds > 0.0))
+    {
+        std::fprintf (stderr, "--seconds needs a positive number\n");
+        return 1;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+        std::unique_ptr<PluginProcessor> processor (dynamic_cast<PluginProcessor*> (createPluginFilter()));
+
+        // Both sections start muted and come back on their own timers: let them, so the
+        // feedback paths run as in a session.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1300);
+
+        using namespace PluginIds;
+        const std::vector<Setting> everything {
+            { &oversampling, 1 }, { &bbdPower, 1 }, { &revPower, 1 }, { &duckingMode, 1 },
+            { &bbdSat, 5 }, { &revSat, 5 }, { &outSat, 5 }, { &regen, 5 }, { &decay, 6 },
+        };
+        auto withParallel = everything;
+        withParallel.push_back ({ &processingType, 1 });
+
+        const Configuration configurations[] = {
+            { "defaults", {}, false },
+            { "everything on, series", everything, true },
+            { "everything on, parallel", withParallel, false },
+        };
+
+        std::printf ("K562 benchmark: %.1f s of stereo noise per row, one instance, CPU time of the processing thread\n\n", seconds);
+        std::printf ("%-26s %8s %6s %12s %10s %10s\n", "configuration", "rate", "block", "x real time", "CPU s", "peak MB");
+
+        double targetFactor = -1.0, targetMemory = 0.0;
+        for (const auto& configuration : configurations)
+        {
+            if (! only.empty() && std::string (configuration.name).find (only) == std::string::npos)
+                continue;
+
+            for (double rate : { 44100.0, 48000.0, 96000.0 })
+                for (int blockSize : { 64, 512 })
+                {
+                    if (onlyRate > 0.0 && rate != onlyRate)
+                        continue;
+
+                    applyDefaults (*processor);
+                    apply (*processor, configuration.settings);
+                    const auto r = measure (*processor, rate, blockSize, seconds);
+                    std::printf ("%-26s %8.0f %6d %12.1f %10.3f %10.1f\n", configuration.name, rate, blockSize,
+                                 r.realTimeFactor, r.cpuSeconds, r.peakMegabytes);
+                    std::fflush (stdout);
+
+                    if (configuration.isTarget && rate == 48000.0)
+                        if (targetFactor < 0.0 || r.realTimeFactor < targetFactor)
+                        {
+                            targetFactor = r.realTimeFactor;
+                            targetMemory = r.peakMegabytes;
+                        }
+                }
+        }
+
+        if (targetFactor >= 0.0)
+        {
+            const bool met = targetFactor >= 50.0 && targetMemory <= 64.0;
+            std::printf ("\ntarget, 48 kHz everything on (series), slower block size: %.1f x real time (>= 50), %.1f MB (<= 64): %s\n",
+                         targetFactor, targetMemory, met ? "met" : "NOT met");
+        }
+    }
+
+    juce::File (home).deleteRecursively();
+    return 0;
+}
