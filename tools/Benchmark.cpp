@@ -5,8 +5,8 @@
 //   k562bench [--seconds S] [--only NAME] [--rate HZ]
 //
 // NAME picks the configurations whose name contains it ("everything", "parallel", "defaults");
-// --rate runs one sample rate only. The peak memory is the process's high-water mark so far, so
-// a row shows the peak of every row before it too: run one rate alone for that rate's figure.
+// --rate runs one sample rate only. The peak memory is the process's high-water mark so far; the
+// rates run in rising order, so a row's figure includes nothing of a higher rate.
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -176,17 +176,19 @@ int main (int argc, char** argv)
         std::printf ("%-26s %8s %6s %12s %10s %10s\n", "configuration", "rate", "block", "x real time", "CPU s", "peak MB");
 
         double targetFactor = -1.0, targetMemory = 0.0;
-        for (const auto& configuration : configurations)
+        // Rates in rising order, so the memory of a row is not raised by a higher rate before it.
+        for (double rate : { 44100.0, 48000.0, 96000.0 })
         {
-            if (! only.empty() && std::string (configuration.name).find (only) == std::string::npos)
+            if (onlyRate > 0.0 && rate != onlyRate)
                 continue;
 
-            for (double rate : { 44100.0, 48000.0, 96000.0 })
+            for (const auto& configuration : configurations)
+            {
+                if (! only.empty() && std::string (configuration.name).find (only) == std::string::npos)
+                    continue;
+
                 for (int blockSize : { 64, 512 })
                 {
-                    if (onlyRate > 0.0 && rate != onlyRate)
-                        continue;
-
                     applyDefaults (*processor);
                     apply (*processor, configuration.settings);
                     const auto r = measure (*processor, rate, blockSize, seconds);
@@ -201,6 +203,7 @@ int main (int argc, char** argv)
                             targetMemory = r.peakMegabytes;
                         }
                 }
+            }
         }
 
         if (targetFactor >= 0.0)

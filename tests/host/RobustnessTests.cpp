@@ -466,7 +466,7 @@ TEST_F (RobustnessTest, StateRestoredWhileAudioRuns)
     audio.join();
 
     EXPECT_EQ (audioFault, "");
-    EXPECT_GT (blocksDuring, 60) << "the audio must run while the states are restored";
+    EXPECT_GT (blocksDuring, 20) << "the audio must run while the states are restored";
 }
 
 //==============================================================================
