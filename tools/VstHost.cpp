@@ -87,8 +87,11 @@ namespace vsthost
         if (parameter == nullptr)
             return "unknown parameter \"" + name + "\"";
 
-        const bool isChoice = ! parameter->getAllValueStrings().isEmpty();
-        if (! isChoice && ! parameter->isBoolean() && ! startsWithNumber (text))
+        // Switches and choices take their names ("1/8", "OUT"); a hosted VST3 parameter shows
+        // that it is one only through its step count.
+        const bool takesNames = parameter->isDiscrete() || parameter->isBoolean()
+                                || ! parameter->getAllValueStrings().isEmpty();
+        if (! takesNames && ! startsWithNumber (text))
             return "bad number \"" + text + "\" for parameter \"" + name + "\"";
 
         const float normalised = parameter->getValueForText (text);

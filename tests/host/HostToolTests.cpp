@@ -86,11 +86,14 @@ TEST_F (HostToolTest, RendersAndKeepsState)
     EXPECT_EQ (audio.getNumSamples(), 44100);
     EXPECT_GT (audio.getMagnitude (0, audio.getNumSamples()), 0.01f);
 
-    auto saved = runHost ({ "state", "save", bundlePath, "preset.state", "--set", "Regen=7.25" }, folder);
+    auto saved = runHost ({ "state", "save", bundlePath, "preset.state", "--set", "Regen=7.25",
+                            "--set", "Ducking Pos=OUT", "--set", "BBD Sub Div=1/16" }, folder);
     ASSERT_EQ (saved.exitCode, 0) << saved.output;
     auto loaded = runHost ({ "state", "load", bundlePath, "preset.state" }, folder);
     ASSERT_EQ (loaded.exitCode, 0) << loaded.output;
     EXPECT_TRUE (loaded.output.contains ("7.25")) << loaded.output;
+    EXPECT_TRUE (loaded.output.containsWholeWord ("OUT")) << loaded.output;
+    EXPECT_TRUE (loaded.output.contains ("1/16")) << loaded.output;
 
     auto info = runHost ({ "info", bundlePath }, folder);
     ASSERT_EQ (info.exitCode, 0);
