@@ -38,6 +38,8 @@ public:
 private:
     static void emptyProcess (K_579&, double*, int) noexcept {}
     static void saturatingProcess (K_579&, double* x, int channel) noexcept;
+    /** One saturated sample of channel 0 or 1. */
+    inline void saturate (double* x, int channel) noexcept;
 
     float amount = 0.5f;
     std::atomic<ProcessFn> process { &K_579::emptyProcess };

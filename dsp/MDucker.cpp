@@ -1,6 +1,15 @@
 #include "dsp/MDucker.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+namespace
+{
+    inline bool sameBits (double a, double b) noexcept
+    {
+        return std::memcmp (&a, &b, sizeof (double)) == 0;
+    }
+}
 
 MDucker::MDucker()
 {
@@ -30,13 +39,36 @@ double MDucker::processSample (double key, double x) noexcept
     const double c = p > (double) detector.envelope ? detector.attackCoef : detector.releaseCoef;
     detector.envelope = static_cast<float> (((double) detector.envelope - p) * c + p);
 
-    const double level = std::sqrt ((double) detector.envelope);
-    const double dB = level > 0.0 ? std::max (20.0 * std::log10 (level), -100.0) : -100.0;
+    // The level in dB depends on the envelope alone: an unchanged envelope (silence, a held
+    // level) reuses the last one instead of calling log10 again.
+    const float envelope = detector.envelope;
+    uint32_t envelopeBits;
+    std::memcpy (&envelopeBits, &envelope, sizeof (envelopeBits));
 
-    // A ratio below 1 would turn the gain around and let KCUD divide by zero.
+    if (! levelCacheValid || envelopeBits != cachedEnvelopeBits)
+    {
+        const double level = std::sqrt ((double) envelope);
+        cachedDb = level > 0.0 ? std::max (20.0 * std::log10 (level), -100.0) : -100.0;
+        cachedEnvelopeBits = envelopeBits;
+        levelCacheValid = true;
+    }
+
+    const double dB = cachedDb;
+
+    // A ratio below 1 would turn the gain around and let KCUD divide by zero. The slope and half
+    // knee follow the ratio and the knee alone, so they are recomputed only when those change.
+    if (! shapeCacheValid || ! sameBits (ratio, cachedRatio) || ! sameBits (knee, cachedKnee))
+    {
+        cachedSlope = static_cast<float> (1.0 / std::max (1.0, ratio) - 1.0);
+        cachedHalfKnee = static_cast<float> (knee / 2.0);
+        cachedRatio = ratio;
+        cachedKnee = knee;
+        shapeCacheValid = true;
+    }
+
     const float over = static_cast<float> (dB - threshold);
-    const float s = static_cast<float> (1.0 / std::max (1.0, ratio) - 1.0);
-    const float h = static_cast<float> (knee / 2.0);
+    const float s = cachedSlope;
+    const float h = cachedHalfKnee;
 
     double g = 0.0;
 
@@ -62,7 +94,9 @@ double MDucker::processSample (double key, double x) noexcept
             break;
     }
 
-    const double f = g > -100.0 ? (double) static_cast<float> (std::pow (10.0, g / 20.0)) : 0.0;
+    // pow (10, +-0) is exactly 1: no gain change needs no pow.
+    const double f = g == 0.0 ? 1.0
+                   : (g > -100.0 ? (double) static_cast<float> (std::pow (10.0, g / 20.0)) : 0.0);
 
     return mode == duck ? x * f : x / f;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include "dsp/MLevelDetector.h"
 
 /** Per-sample gain computer keyed by the dry input: DUCK lowers the wet signal while the key
@@ -30,4 +31,12 @@ public:
     double knee = 0.0;        // dB, 0 = hard knee
     int mode = kcud;
     MLevelDetector detector;
+
+private:
+    // Pure functions of the envelope and of ratio and knee, kept between samples.
+    bool levelCacheValid = false, shapeCacheValid = false;
+    uint32_t cachedEnvelopeBits = 0;
+    double cachedDb = -100.0;
+    double cachedRatio = 1.0, cachedKnee = 0.0;
+    float cachedSlope = 0.0f, cachedHalfKnee = 0.0f;
 };

@@ -58,16 +58,47 @@ void MLatencyDelay::process (juce::AudioBuffer<double>& io) noexcept
 {
     const int numChannels = juce::jmin (io.getNumChannels(), getNumChannels(), 2);
     const int n = io.getNumSamples();
+    const int size = totalSize;
 
+    // pushSample then popSample per sample, with the positions in registers: both stay in
+    // [0, size) and the delay below size, so a compare does the work of each modulo.
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto* data = io.getWritePointer (ch);
+        double* ring = buffer.getWritePointer (ch);
+        int w = writePos[(size_t) ch];
+        int r = readPos[(size_t) ch];
+        const int d = (int) delay[ch];
+
+        if (n > 0)
+            delayInt[ch] = d;
+
+        if (w < 0 || w >= size || r < 0 || r >= size || d < 0 || d >= size)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                pushSample (ch, data[i]);
+                data[i] = popSample (ch);
+            }
+
+            continue;
+        }
 
         for (int i = 0; i < n; ++i)
         {
-            pushSample (ch, data[i]);
-            data[i] = popSample (ch);
+            ring[w] = data[i];
+            w = w == 0 ? size - 1 : w - 1;
+
+            int index = r + d;
+            if (index >= size)
+                index -= size;
+
+            data[i] = ring[index];
+            r = r == 0 ? size - 1 : r - 1;
         }
+
+        writePos[(size_t) ch] = w;
+        readPos[(size_t) ch] = r;
     }
 }
 

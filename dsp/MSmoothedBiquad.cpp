@@ -47,6 +47,40 @@ void MSmoothedBiquad::process (double* samples, int numSamples) noexcept
     const double ta1 = targets[a1].load (std::memory_order_relaxed);
     const double ta2 = targets[a2].load (std::memory_order_relaxed);
 
+    // Every glide on its (finite) target would return the target at each step: run the filter
+    // with the targets themselves.
+    {
+        const double t[numCoefficients] { tb0, tb1, tb2, ta1, ta2 };
+        bool settled = true;
+
+        for (int i = 0; i < numCoefficients; ++i)
+            settled = settled && coefficientSmoother[(size_t) i].getCurrentValue() == t[i] && std::isfinite (t[i]);
+
+        if (settled)
+        {
+            double s1 = state[0];
+            double s2 = state[1];
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const double x = samples[i];
+                const double y = tb0 * x + s1;
+                s1 = tb1 * x - ta1 * y + s2;
+                s2 = tb2 * x - ta2 * y;
+                samples[i] = y;
+            }
+
+            if (numSamples > 0)
+                for (int i = 0; i < numCoefficients; ++i)
+                    coefficientSmoother[(size_t) i].setCurrentValue (t[i]);
+
+            const double snap = (double) 1.0e-8f;
+            state[0] = std::abs (s1) < snap ? 0.0 : s1;
+            state[1] = std::abs (s2) < snap ? 0.0 : s2;
+            return;
+        }
+    }
+
     // Local copies keep the glides in registers: the sample pointer could otherwise alias them.
     MSmoother sb0 = coefficientSmoother[b0];
     MSmoother sb1 = coefficientSmoother[b1];

@@ -26,6 +26,13 @@ public:
 
     inline double getNextValue (double target) noexcept
     {
+        // On a finite target the step below would land on it and snap to it: skip the arithmetic.
+        if (current == target && std::isfinite (target))
+        {
+            current = target;
+            return current;
+        }
+
         current = current + (target - current) * coefficient;
 
         if (std::abs (target - current) < minTime)

@@ -52,7 +52,7 @@ void DelayL::setMaximumDelay (unsigned long n)
     setReadPosition (delay);
 }
 
-void DelayL::setDelay (double d)
+void DelayL::warnDelayOutOfRange (double d)
 {
     const double length = (double) inputs.size();
 
@@ -60,16 +60,6 @@ void DelayL::setDelay (double d)
         host->handleError ("DelayL::setDelay: argument too big ... setting to maximum!", StkError::WARNING);
     else if (! (d >= 0.0))
         host->handleError ("DelayL::setDelay: argument less than zero ... setting to zero!", StkError::WARNING);
-
-    setReadPosition (d);
-}
-
-void DelayL::setTargetDelay (double d)
-{
-    targetDelay = d;
-
-    if (! gliding)
-        setDelay (d);
 }
 
 void DelayL::prepare (const juce::dsp::ProcessSpec& newSpec)
@@ -109,13 +99,6 @@ StkFrames& DelayL::tick (StkFrames& frames, unsigned channel)
         lastFrame[0] = nextOutput;
 
     return frames;
-}
-
-double DelayL::tapOut (unsigned long k) const noexcept
-{
-    const unsigned long length = inputs.size();
-    const unsigned long back = (k + 1) % length;
-    return inputs[(inPoint + length - back) % length];
 }
 
 } // namespace stk

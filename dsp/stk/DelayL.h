@@ -22,11 +22,11 @@ public:
     void setMaximumDelay (unsigned long n);
 
     /** Sets the read delay at once, clamped to [0, length - 1] with a warning. */
-    void setDelay (double d);
+    inline void setDelay (double d);
     double getDelay() const noexcept            { return delay; }
 
     /** With gliding off the delay is set at once; with gliding on the ticks move toward it. */
-    void setTargetDelay (double d);
+    inline void setTargetDelay (double d);
     double getTargetDelay() const noexcept      { return targetDelay; }
 
     /** Stores the spec and sets the glide speed from it (time 0.001). */
@@ -42,7 +42,7 @@ public:
     StkFrames& tick (StkFrames& frames, unsigned channel = 0) override;
 
     /** The sample written k + 1 writes ago (k = 0 is the newest). */
-    double tapOut (unsigned long k) const noexcept;
+    inline double tapOut (unsigned long k) const noexcept;
 
     unsigned long getBufferLength() const noexcept  { return inputs.size(); }
 
@@ -54,6 +54,9 @@ public:
     const juce::dsp::ProcessSpec& getSpec() const noexcept { return spec; }
 
 private:
+    /** The warning of setDelay for a delay outside [0, length - 1]; kept out of line. */
+    void warnDelayOutOfRange (double d);
+
     /** Clamps silently: the audio-rate path must never print. */
     inline void setReadPosition (double d) noexcept;
     inline void glideStep() noexcept;
@@ -100,6 +103,29 @@ inline void DelayL::setReadPosition (double d) noexcept
     outPoint = (uint32_t) outPointer;
     alpha = outPointer - (double) outPoint;
     omAlpha = 1.0 - alpha;
+}
+
+inline void DelayL::setDelay (double d)
+{
+    if (! (d >= 0.0 && d + 1.0 <= (double) inputs.size()))
+        warnDelayOutOfRange (d);
+
+    setReadPosition (d);
+}
+
+inline void DelayL::setTargetDelay (double d)
+{
+    targetDelay = d;
+
+    if (! gliding)
+        setDelay (d);
+}
+
+inline double DelayL::tapOut (unsigned long k) const noexcept
+{
+    const unsigned long length = inputs.size();
+    const unsigned long back = (k + 1) % length;
+    return inputs[(inPoint + length - back) % length];
 }
 
 inline void DelayL::glideStep() noexcept

@@ -360,23 +360,35 @@ double Lexicon::tick (double xL, double xR) noexcept
     }
 
     // 7. Output taps, accumulated in single precision.
+    if (! (tapsValid && sameBits (tapScale, sc)))
+    {
+        static constexpr double positions[14] { 266.0, 2974.0, 1913.0, 1996.0, 1990.0, 187.0, 1066.0,
+                                                353.0, 3327.0, 1228.0, 2673.0, 2111.0, 335.0, 121.0 };
+
+        for (int i = 0; i < 14; ++i)
+            taps[i] = tap (sc, positions[i]);
+
+        tapScale = sc;
+        tapsValid = true;
+    }
+
     float wetL = 0.0f;
-    wetL += 0.6 * delayR1.tapOut (tap (sc, 266.0));
-    wetL += 0.6 * delayR1.tapOut (tap (sc, 2974.0));
-    wetL -= 0.6 * apR2.tapOut (tap (sc, 1913.0));
-    wetL += 0.6 * delayR2.tapOut (tap (sc, 1996.0));
-    wetL -= 0.6 * delayL1.tapOut (tap (sc, 1990.0));
-    wetL -= 0.6 * apL2.tapOut (tap (sc, 187.0));
-    wetL -= 0.6 * delayL2.tapOut (tap (sc, 1066.0));
+    wetL += 0.6 * delayR1.tapOut (taps[0]);
+    wetL += 0.6 * delayR1.tapOut (taps[1]);
+    wetL -= 0.6 * apR2.tapOut (taps[2]);
+    wetL += 0.6 * delayR2.tapOut (taps[3]);
+    wetL -= 0.6 * delayL1.tapOut (taps[4]);
+    wetL -= 0.6 * apL2.tapOut (taps[5]);
+    wetL -= 0.6 * delayL2.tapOut (taps[6]);
 
     float wetR = 0.0f;
-    wetR += 0.6 * delayL1.tapOut (tap (sc, 353.0));
-    wetR += 0.6 * delayL1.tapOut (tap (sc, 3327.0));
-    wetR -= 0.6 * apL2.tapOut (tap (sc, 1228.0));
-    wetR += 0.6 * delayL2.tapOut (tap (sc, 2673.0));
-    wetR -= 0.6 * delayR1.tapOut (tap (sc, 2111.0));
-    wetR -= 0.6 * apR2.tapOut (tap (sc, 335.0));
-    wetR -= 0.6 * delayR2.tapOut (tap (sc, 121.0));
+    wetR += 0.6 * delayL1.tapOut (taps[7]);
+    wetR += 0.6 * delayL1.tapOut (taps[8]);
+    wetR -= 0.6 * apL2.tapOut (taps[9]);
+    wetR += 0.6 * delayL2.tapOut (taps[10]);
+    wetR -= 0.6 * delayR1.tapOut (taps[11]);
+    wetR -= 0.6 * apR2.tapOut (taps[12]);
+    wetR -= 0.6 * delayR2.tapOut (taps[13]);
 
     // 8. Mix with the input (the left one including the injected noise).
     const double mix = effectMix;

@@ -106,6 +106,11 @@ private:
     // every step returns that target, so the poles are kept instead of recomputed (bit-identical).
     double highPassPoleHz = 0.0, lowPassPoleHz = 0.0, highPassPoleRate = 0.0, lowPassPoleRate = 0.0;
     std::atomic<bool> highPassPolesValid { false }, lowPassPolesValid { false };
+
+    // The fourteen output tap positions depend on the scale only: kept until the scale changes.
+    unsigned long taps[14] {};
+    double tapScale = 0.0;
+    bool tapsValid = false;
 };
 
 } // namespace stk
