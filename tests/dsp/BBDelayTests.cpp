@@ -1,6 +1,7 @@
 // Tests of the bucket-brigade chip model. Expected numbers come from the chip's formulas, worked
 // out independently in single and double precision (python's struct for the float roundings).
 #include <gtest/gtest.h>
+#include "dsp/DelayTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,9 @@
 
 namespace
 {
-    using Signal = std::vector<double>;
+    using delaytest::Signal;
+    using delaytest::peak;
+    using delaytest::peakIndex;
 
     struct ChipSettings
     {
@@ -99,23 +102,6 @@ namespace
             x = amplitude * (2.0 * random.nextDouble() - 1.0);
 
         return s;
-    }
-
-    size_t peakIndex (const Signal& s, size_t from, size_t to)
-    {
-        to = std::min (to, s.size());
-        size_t best = from;
-
-        for (size_t i = from; i < to; ++i)
-            if (std::abs (s[i]) > std::abs (s[best]))
-                best = i;
-
-        return best;
-    }
-
-    double peak (const Signal& s, size_t from, size_t to)
-    {
-        return std::abs (s[peakIndex (s, from, to)]);
     }
 
     double rms (const Signal& s, size_t from, size_t to)

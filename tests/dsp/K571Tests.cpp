@@ -3,6 +3,7 @@
 // type; offsets in percent of the period) and its output is compared with itself, shifted, scaled
 // or against a second section that differs in one setting.
 #include <gtest/gtest.h>
+#include "dsp/DelayTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,9 @@
 
 namespace
 {
-    using Signal = std::vector<double>;
+    using delaytest::Signal;
+    using delaytest::peak;
+    using delaytest::peakIndex;
     using Block = std::vector<Signal>;     // one signal per channel
 
     struct Settings
@@ -176,23 +179,6 @@ namespace
         }
 
         return s;
-    }
-
-    size_t peakIndex (const Signal& s, size_t from, size_t to)
-    {
-        to = std::min (to, s.size());
-        size_t best = from;
-
-        for (size_t i = from; i < to; ++i)
-            if (std::abs (s[i]) > std::abs (s[best]))
-                best = i;
-
-        return best;
-    }
-
-    double peak (const Signal& s, size_t from, size_t to)
-    {
-        return from < std::min (to, s.size()) ? std::abs (s[peakIndex (s, from, to)]) : 0.0;
     }
 
     double rms (const Signal& s, size_t from, size_t to)
