@@ -82,52 +82,28 @@ void PluginProcessor::countDownPeakHolds (int numSamples)
 
 void PluginProcessor::measureInput (const juce::AudioBuffer<double>& block)
 {
-    auto held = [this, &block] (int meterIndex, int channel, LevelKind kind)
-    {
-        const bool exists = channel < numInputChannels && channel < block.getNumChannels();
-        updateHeldMeter (meterIndex, channel, exists ? channelLevel (block, channel, kind) : (double) meterFloor);
-    };
-    auto fast = [this, &block] (int meterIndex, int channel)
-    {
-        const bool exists = channel < numInputChannels && channel < block.getNumChannels();
-        updateFastMeter (meterIndex, exists ? channelLevel (block, channel, LevelKind::rms) : -100.0);
-    };
-
-    held (heldRms[0][0], 0, LevelKind::rms);
-    held (heldPeak[0][0], 0, LevelKind::peak);
-    fast (fastRms[0][0], 0);
-
-    if (currentNumChannels >= 2)
-    {
-        held (heldRms[0][1], 1, LevelKind::rms);
-        held (heldPeak[0][1], 1, LevelKind::peak);
-        if (currentNumChannels == 2)
-            fast (fastRms[0][1], 1);
-    }
+    measure (block, 0, currentNumChannels);
 }
 
 void PluginProcessor::measureOutput (const juce::AudioBuffer<double>& block)
 {
-    const int numChannels = block.getNumChannels();
-    auto exists = [this, numChannels] (int channel) { return channel < numInputChannels && channel < numChannels; };
+    measure (block, 1, block.getNumChannels());
+}
 
-    auto fast = [&] (int meterIndex, int channel)
+void PluginProcessor::measure (const juce::AudioBuffer<double>& block, int side, int channelsToMeter)
+{
+    // Channel 0 is always metered; channel 1 when the bus (input) or the block (output) has it.
+    // A channel the input bus lacks reads as the floor (held meters) or -100 dB (fast meters).
+    for (int ch = 0; ch < juce::jlimit (1, 2, channelsToMeter); ++ch)
     {
-        updateFastMeter (meterIndex, exists (channel) ? channelLevel (block, channel, LevelKind::rms) : -100.0);
-    };
-    auto held = [&] (int meterIndex, int channel, LevelKind kind)
-    {
-        updateHeldMeter (meterIndex, channel, exists (channel) ? channelLevel (block, channel, kind) : (double) meterFloor);
-    };
+        const bool exists = ch < numInputChannels && ch < block.getNumChannels();
+        const double rms = exists ? channelLevel (block, ch, LevelKind::rms) : -100.0;
+        const double peak = exists ? channelLevel (block, ch, LevelKind::peak) : (double) meterFloor;
 
-    fast (fastRms[1][0], 0);
-    if (numChannels == 2)
-        fast (fastRms[1][1], 1);
-
-    if (numChannels >= 1) held (heldRms[1][0], 0, LevelKind::rms);
-    if (numChannels >= 2) held (heldRms[1][1], 1, LevelKind::rms);
-    held (heldPeak[1][0], 0, LevelKind::peak);
-    if (numChannels >= 2) held (heldPeak[1][1], 1, LevelKind::peak);
+        updateHeldMeter (heldRms[side][ch], ch, exists ? rms : (double) meterFloor);
+        updateHeldMeter (heldPeak[side][ch], ch, peak);
+        updateFastMeter (fastRms[side][ch], rms);
+    }
 }
 
 void PluginProcessor::advanceMeters()
@@ -148,12 +124,12 @@ double PluginProcessor::getGainReduction() const
 
     switch ((int) parameterValues[ParamSlot::duckingPos].load())
     {
-        case 0: return bbdOn ? delayGainReduction.load() : 0.0;
-        case 1: return revOn ? reverbGainReduction.load() : 0.0;
+        case 0: return bbdOn ? delaySection->getGainReduction() : 0.0;
+        case 1: return revOn ? reverbSection->getGainReduction() : 0.0;
         case 2:
             if (bbdOn && revOn)
-                return delayGainReduction.load() * 0.5 + reverbGainReduction.load() * 0.5;
-            return bbdOn ? delayGainReduction.load() : (revOn ? reverbGainReduction.load() : 0.0);
+                return delaySection->getGainReduction() * 0.5 + reverbSection->getGainReduction() * 0.5;
+            return bbdOn ? delaySection->getGainReduction() : (revOn ? reverbSection->getGainReduction() : 0.0);
         case 3: return outDucking.getGainReduction();
         default: return 0.0;
     }

@@ -97,11 +97,6 @@ void PluginProcessor::redispatch (const juce::String& id, int slot)
     dispatch (id, parameterValues[(size_t) slot].load(), false);
 }
 
-float PluginProcessor::getSwitchedValue (int slot) const noexcept
-{
-    return parameterValues[(size_t) slot].load();
-}
-
 void PluginProcessor::dispatch (const juce::String& id, float v, bool raisedByUserOrHost)
 {
     // Only changes a user or the host makes count as modifications of the preset; the
@@ -174,7 +169,7 @@ void PluginProcessor::dispatch (const juce::String& id, float v, bool raisedByUs
             updateDelayFilters();
             break;
 
-        case ParamSlot::modDepth:     store(); setDelayModDepth (switchOn (ControlSwitch::modDepth) ? v / 10.0f : 0.0f); break;
+        case ParamSlot::modDepth:     store(); delay.setModDepth (switchOn (ControlSwitch::modDepth) ? v / 10.0f : 0.0f); break;
         case ParamSlot::modRate:      store(); delay.setModRate (v); break;
         case ParamSlot::texture:      store(); delay.setTexture (switchOn (ControlSwitch::texture) ? v / 10.0f : 0.0f); break;
         case ParamSlot::bbdPhase:     store(); delay.setPolarityFlip ((int) v); break;
@@ -267,11 +262,6 @@ void PluginProcessor::dispatch (const juce::String& id, float v, bool raisedByUs
 }
 
 //==============================================================================
-void PluginProcessor::setDelayModDepth (float depth)
-{
-    delaySection->setModDepth (juce::jmin (depth, 1.0f));
-}
-
 int PluginProcessor::sectionLatencyInChain() const
 {
     // In series each running section adds its oversampler's latency; in parallel the two copies

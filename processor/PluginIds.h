@@ -11,7 +11,6 @@ namespace PluginIds
     inline const juce::String modelName           { "K562" };
     inline const juce::String presetFileExtension { ".K562Preset" };
     inline const juce::String makerName           { "Quorvane" };
-    inline const juce::String versionText         { "2.5.2" };
     inline const juce::String defaultPresetName   { "Default" };
 
     // Node types of the state tree

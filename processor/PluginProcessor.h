@@ -85,21 +85,17 @@ public:
     juce::AudioProcessorValueTreeState& getParameters() noexcept  { return parameters; }
     juce::UndoManager& getUndoManager() noexcept                  { return undoManager; }
     const juce::StringArray& getParameterIds() const noexcept     { return parameterIds; }
-    const juce::StringArray& getMixingRuleNames() const noexcept  { return mixingRuleNames; }
     const juce::String& getWrapperTypeName() const noexcept       { return wrapperTypeName; }
     const juce::String& getOsName() const noexcept                { return osName; }
     float getParameterValue (int slot) const noexcept             { return parameterValues[(size_t) slot].load(); }
-    float getSwitchedValue (int slot) const noexcept;
 
     K_571& getDelaySection() noexcept     { return *delaySection; }
     K_573& getReverbSection() noexcept    { return *reverbSection; }
     K_579& getOutputSaturation() noexcept { return *outputSaturation; }
     MOversampler& getOversampler() noexcept { return oversampler; }
-    MClipper& getClipper() noexcept       { return *clipper; }
     MDucker& getOutDucker (int channel) noexcept { return outDucking.getDucker (channel); }
     bool isOutDuckingActive() const noexcept { return outDuckingActive.load() != 0; }
     double getMeter (int index) const noexcept { return meters[(size_t) juce::jlimit (0, 11, index)].getCurrentValue(); }
-    double getCurrentSampleRate() const noexcept { return currentSampleRate; }
 
     //==============================================================================
     // Members the editor and the preset manager read or write without a lock.
@@ -171,7 +167,6 @@ private:
     // Working storage of the chain, sized in prepareToPlay so no block allocates.
     juce::AudioBuffer<double> doubleBuffer, parallelDelayCopy, parallelReverbCopy;
     MLatencyDelay parallelAlign { 500 };
-    std::atomic<double> delayGainReduction { 0.0 }, reverbGainReduction { 0.0 };
     std::atomic<double> clipReductionShown { 0.0 };
     std::atomic<int> peakHoldLeft { 0 }, peakHoldRight { 0 };  // samples left of the peak holds
     int numInputChannels = 2;
@@ -194,7 +189,6 @@ private:
     void updateReverbFilters();
     void updateDuckingRouting();
     template <typename Change> void forAllDuckers (Change&& change);
-    void setDelayModDepth (float depth);
     bool switchOn (int index) const noexcept { return controlEnabled[(size_t) index].load() != 0; }
     int reportedLatency() const;
     int sectionLatencyInChain() const;
@@ -210,6 +204,7 @@ private:
     // Meters
     void measureInput (const juce::AudioBuffer<double>& block);
     void measureOutput (const juce::AudioBuffer<double>& block);
+    void measure (const juce::AudioBuffer<double>& block, int side, int channelsToMeter);
     void updateHeldMeter (int meterIndex, int channel, double level);
     void updateFastMeter (int meterIndex, double level);
     void countDownPeakHolds (int numSamples);

@@ -181,9 +181,6 @@ void PluginProcessor::processChain (juce::AudioBuffer<double>& block)
         }
     }
 
-    delayGainReduction.store (delaySection->getGainReduction());
-    reverbGainReduction.store (reverbSection->getGainReduction());
-
     if (parameterValues[ParamSlot::oversampling].load() == 0.0f)
     {
         juce::dsp::AudioBlock<double> workBlock (work);
