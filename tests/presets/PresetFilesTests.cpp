@@ -85,11 +85,7 @@ TEST_F (PresetFilesTest, AnExistingDefaultIsAppliedToNewInstances)
 
 TEST_F (PresetFilesTest, LowerCaseDefaultCountsAndIsNotCreatedAgain)
 {
-    juce::XmlElement xml ("K562");
-    auto* node = xml.createNewChildElement ("PARAM");
-    node->setAttribute ("id", PluginIds::bbdMix);
-    node->setAttribute ("value", 55.0);
-    writeChunk (presetFolder().getChildFile ("default.K562Preset"), xml);
+    writeChunk (presetFolder().getChildFile ("default.K562Preset"), stateXml ("K562", { { PluginIds::bbdMix, 55.0 } }));
 
     auto p = makeProcessor();
     EXPECT_NEAR (valueOf (*p, PluginIds::bbdMix), 55.0f, 1e-3);

@@ -41,11 +41,7 @@ TEST_F (StateTest, RestoreReplacesParametersAndKeepsThoseMissing)
     setValue (*p, PluginIds::bbdMix, 60.0f);
     setValue (*p, PluginIds::decay, 5.0f);
 
-    juce::XmlElement xml ("K562");
-    auto* node = xml.createNewChildElement ("PARAM");
-    node->setAttribute ("id", PluginIds::bbdMix);
-    node->setAttribute ("value", 25.0);
-    restore (*p, chunkOf (xml));
+    restore (*p, chunkOf (stateXml ("K562", { { PluginIds::bbdMix, 25.0 } })));
 
     EXPECT_NEAR (valueOf (*p, PluginIds::bbdMix), 25.0f, 1e-3);
     EXPECT_NEAR (valueOf (*p, PluginIds::decay), 5.0f, 1e-3);
@@ -58,11 +54,7 @@ TEST_F (StateTest, ForeignOrDamagedChunksAreIgnored)
     setValue (*p, PluginIds::bbdMix, 60.0f);
     const auto before = stateOf (*p);
 
-    juce::XmlElement foreign ("OTHER");
-    auto* node = foreign.createNewChildElement ("PARAM");
-    node->setAttribute ("id", PluginIds::bbdMix);
-    node->setAttribute ("value", 5.0);
-    restore (*p, chunkOf (foreign));
+    restore (*p, chunkOf (stateXml ("OTHER", { { PluginIds::bbdMix, 5.0 } })));
 
     const char garbage[] = "not a chunk at all";
     p->setStateInformation (garbage, (int) sizeof (garbage));
@@ -78,11 +70,7 @@ TEST_F (StateTest, ForeignOrDamagedChunksAreIgnored)
 TEST_F (StateTest, RootTagIsComparedIgnoringCase)
 {
     auto p = makeProcessor();
-    juce::XmlElement xml ("k562");
-    auto* node = xml.createNewChildElement ("PARAM");
-    node->setAttribute ("id", PluginIds::regen);
-    node->setAttribute ("value", 7.5);
-    restore (*p, chunkOf (xml));
+    restore (*p, chunkOf (stateXml ("k562", { { PluginIds::regen, 7.5 } })));
     EXPECT_NEAR (valueOf (*p, PluginIds::regen), 7.5f, 1e-3);
 }
 
@@ -91,14 +79,7 @@ TEST_F (StateTest, NaNValuesInAChunkDoNotReachTheParameters)
     auto p = makeProcessor();
     setValue (*p, PluginIds::regen, 3.0f);
 
-    juce::XmlElement xml ("K562");
-    auto* nanNode = xml.createNewChildElement ("PARAM");
-    nanNode->setAttribute ("id", PluginIds::regen);
-    nanNode->setAttribute ("value", "nan");
-    auto* good = xml.createNewChildElement ("PARAM");
-    good->setAttribute ("id", PluginIds::bbdMix);
-    good->setAttribute ("value", 44.0);
-    restore (*p, chunkOf (xml));
+    restore (*p, chunkOf (stateXml ("K562", { { PluginIds::regen, "nan" }, { PluginIds::bbdMix, 44.0 } })));
 
     EXPECT_NEAR (valueOf (*p, PluginIds::regen), 3.0f, 1e-3);
     EXPECT_NEAR (valueOf (*p, PluginIds::bbdMix), 44.0f, 1e-3);
@@ -108,11 +89,7 @@ TEST_F (StateTest, NaNValuesInAChunkDoNotReachTheParameters)
 TEST_F (StateTest, ChunkWithoutExtraNodesLeavesStateValuesInvalid)
 {
     auto p = makeProcessor();
-    juce::XmlElement xml ("K562");
-    auto* node = xml.createNewChildElement ("PARAM");
-    node->setAttribute ("id", PluginIds::regen);
-    node->setAttribute ("value", 1.0);
-    restore (*p, chunkOf (xml));
+    restore (*p, chunkOf (stateXml ("K562", { { PluginIds::regen, 1.0 } })));
 
     EXPECT_NEAR (valueOf (*p, PluginIds::regen), 1.0f, 1e-3);
     EXPECT_EQ (p->findStateValue (PluginIds::width, PluginIds::EXTRA).getValue().toString(), "Invalid Tree!!");

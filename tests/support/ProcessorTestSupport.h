@@ -66,6 +66,20 @@ namespace k562test
         return block;
     }
 
+    // A state element with the given root tag and one PARAM node per (id, value).
+    inline juce::XmlElement stateXml (const juce::String& rootTag,
+                                      std::initializer_list<std::pair<juce::String, juce::var>> params)
+    {
+        juce::XmlElement xml (rootTag);
+        for (const auto& [id, value] : params)
+        {
+            auto* node = xml.createNewChildElement ("PARAM");
+            node->setAttribute ("id", id);
+            node->setAttribute ("value", value.toString());
+        }
+        return xml;
+    }
+
     inline juce::MemoryBlock chunkOf (const juce::XmlElement& xml)
     {
         juce::MemoryBlock block;
