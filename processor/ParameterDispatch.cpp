@@ -3,11 +3,6 @@
 
 namespace
 {
-    float gainOf (float db) noexcept
-    {
-        return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f;
-    }
-
     // The per-control switches: which parameter each one neutralises.
     const juce::String* switchIds[] = {
         &PluginIds::offsetL, &PluginIds::offsetR, &PluginIds::texture, &PluginIds::modDepth,
@@ -177,8 +172,8 @@ void PluginProcessor::dispatch (const juce::String& id, float v, bool raisedByUs
         case ParamSlot::bbdSat:       store(); delay.getSaturation().setAmount (switchOn (ControlSwitch::bbdSat) ? v / 10.0f : 0.0f); break;
         case ParamSlot::noiseLevel:   store(); delay.setNoiseLevel (v); break;
         case ParamSlot::noiseSwitch:  store(); delay.setClockNoiseOn (v != 0.0f); break;
-        case ParamSlot::bbdInput:     store(); delay.setInputGain (gainOf (v)); break;
-        case ParamSlot::bbdOutput:    store(); delay.setOutputGain (gainOf (v)); break;
+        case ParamSlot::bbdInput:     store(); delay.setInputGain (decibelsToGain (v)); break;
+        case ParamSlot::bbdOutput:    store(); delay.setOutputGain (decibelsToGain (v)); break;
         case ParamSlot::bbdType:      store(); delay.setBbdType ((int) v); break;
 
         case ParamSlot::preDelay:
@@ -208,10 +203,10 @@ void PluginProcessor::dispatch (const juce::String& id, float v, bool raisedByUs
             updateReverbFilters();
             break;
 
-        case ParamSlot::revInput:     store(); reverb.setInputGain (gainOf (v)); break;
-        case ParamSlot::revOutput:    store(); reverb.setOutputGain (gainOf (v)); break;
+        case ParamSlot::revInput:     store(); reverb.setInputGain (decibelsToGain (v)); break;
+        case ParamSlot::revOutput:    store(); reverb.setOutputGain (decibelsToGain (v)); break;
         case ParamSlot::revMix:       store(); reverb.setMix (v / 100.0f); break;
-        case ParamSlot::outGain:      store(); outGain->setTarget (gainOf (v)); break;
+        case ParamSlot::outGain:      store(); outGain->setTarget (decibelsToGain (v)); break;
         case ParamSlot::outSat:       store(); outputSaturation->setAmount (switchOn (ControlSwitch::outSat) ? v / 10.0f : 0.0f); break;
         case ParamSlot::outMix:       store(); mixer->setMix (1.0 - (double) v / 100.0); break;
 
@@ -249,7 +244,7 @@ void PluginProcessor::dispatch (const juce::String& id, float v, bool raisedByUs
             break;
         }
 
-        case ParamSlot::mainOut:      store(); masterGain->setTarget (gainOf (v)); break;
+        case ParamSlot::mainOut:      store(); masterGain->setTarget (decibelsToGain (v)); break;
 
         case ParamSlot::reset:
             store();

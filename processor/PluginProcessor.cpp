@@ -114,8 +114,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     reverbSection->prepare (spec);
     resetOutputStage();
 
-    auto dbToGain = [] (float db) { return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f; };
-    outGain->setCurrentAndTarget (dbToGain (parameters.getRawParameterValue (PluginIds::outGain)->load()));
+    outGain->setCurrentAndTarget (decibelsToGain (parameters.getRawParameterValue (PluginIds::outGain)->load()));
 
     outDucking.prepare (dspRate);
 
@@ -123,13 +122,12 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     startTimer (11, 50);
 
     clipper->prepare (spec);
-    clipper->resetReadout();
     clipper->threshold = 0.0;
     clipper->kneeWidth = 1.0;
     oversampler.prepare (spec);
     mixer->prepare (spec);
 
-    masterGain->setCurrentAndTarget (dbToGain (parameters.getRawParameterValue (PluginIds::mainOut)->load()));
+    masterGain->setCurrentAndTarget (decibelsToGain (parameters.getRawParameterValue (PluginIds::mainOut)->load()));
 
     // Working buffers of the chain: two channels always, so a mono-to-stereo change never
     // allocates on the audio thread.
@@ -259,6 +257,11 @@ juce::String PluginProcessor::clockRateToText (float rate) const
 float PluginProcessor::clockRateFromUnit (float x) const
 {
     return clockRateUnit() == 1 ? 60000.0f / x : x;
+}
+
+float PluginProcessor::decibelsToGain (float db) noexcept
+{
+    return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f;
 }
 
 float PluginProcessor::subDivisionFactor (float value, int subDivisionIndex)

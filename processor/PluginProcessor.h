@@ -82,6 +82,9 @@ public:
     float clockRateFromUnit (float x) const;
     static float subDivisionFactor (float value, int subDivisionIndex);
 
+    // A level in dB as a linear gain: 10^(dB/20), and 0 at or below -100 dB.
+    static float decibelsToGain (float db) noexcept;
+
     juce::AudioProcessorValueTreeState& getParameters() noexcept  { return parameters; }
     juce::UndoManager& getUndoManager() noexcept                  { return undoManager; }
     const juce::StringArray& getParameterIds() const noexcept     { return parameterIds; }
