@@ -189,45 +189,38 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     parameters.replaceState (tree);
 }
 
-juce::Value PluginProcessor::findStateValue (const juce::String& id, const juce::String& type)
+// The first direct child of the root with this type and "id", both compared ignoring case.
+static juce::ValueTree findStateNode (const juce::ValueTree& root, const juce::String& id, const juce::String& type)
 {
-    auto root = parameters.state;
-    if (! root.getChildWithName (type).isValid())
-    {
-        // getChildWithName compares exactly; the types are compared ignoring case.
-        bool anyOfType = false;
-        for (const auto& child : root)
-            anyOfType = anyOfType || child.getType().toString().equalsIgnoreCase (type);
-
-        if (! anyOfType)
-            return juce::Value (juce::var (PluginIds::invalidTree));
-    }
-
-    for (auto child : root)
+    for (const auto& child : root)
         if (child.getType().toString().equalsIgnoreCase (type)
             && child.getProperty ("id").toString().equalsIgnoreCase (id))
-            return child.getPropertyAsValue ("value", &undoManager);
+            return child;
 
-    return juce::Value (juce::var (PluginIds::invalidTree));
+    return {};
+}
+
+juce::Value PluginProcessor::findStateValue (const juce::String& id, const juce::String& type)
+{
+    auto node = findStateNode (parameters.state, id, type);
+    if (! node.isValid())
+        return juce::Value (juce::var (PluginIds::invalidTree));
+
+    return node.getPropertyAsValue ("value", &undoManager);
 }
 
 void PluginProcessor::setStateValue (const juce::var& value, const juce::String& id, const juce::String& type)
 {
-    auto root = parameters.state;
-    for (auto child : root)
+    if (auto node = findStateNode (parameters.state, id, type); node.isValid())
     {
-        if (child.getType().toString().equalsIgnoreCase (type)
-            && child.getProperty ("id").toString().equalsIgnoreCase (id))
-        {
-            child.setProperty ("value", value, &undoManager);
-            return;
-        }
+        node.setProperty ("value", value, &undoManager);
+        return;
     }
 
     juce::ValueTree node { juce::Identifier (type) };
     node.setProperty ("id", id, &undoManager);
     node.setProperty ("value", value, &undoManager);
-    root.appendChild (node, &undoManager);
+    parameters.state.appendChild (node, &undoManager);
 }
 
 //==============================================================================
