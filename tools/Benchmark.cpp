@@ -18,27 +18,10 @@
 
 #include "processor/PluginIds.h"
 #include "processor/PluginProcessor.h"
+#include "tools/FreshHome.h"
 
 namespace
 {
-    // The processor applies its Default preset in the documents folder: point HOME (and the XDG
-    // folders JUCE reads) at a fresh temporary folder before JUCE starts.
-    std::string useTemporaryHome()
-    {
-        std::string pattern = "/tmp/k562bench-XXXXXX";
-        if (::mkdtemp (pattern.data()) == nullptr)
-        {
-            std::fprintf (stderr, "cannot create a temporary folder\n");
-            std::exit (1);
-        }
-
-        ::setenv ("HOME", pattern.c_str(), 1);
-        ::setenv ("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
-        ::setenv ("XDG_DATA_HOME", (pattern + "/.local/share").c_str(), 1);
-        ::unsetenv ("XDG_DOCUMENTS_DIR");
-        return pattern;
-    }
-
     double threadCpuSeconds()
     {
         rusage usage {};
@@ -123,7 +106,8 @@ namespace
 
 int main (int argc, char** argv)
 {
-    const auto home = useTemporaryHome();
+    // The processor applies its Default preset in the documents folder: keep it away from the real one.
+    const auto home = k562tools::useFreshHome ("k562bench");
 
     double seconds = 10.0, onlyRate = 0.0;
     std::string only;

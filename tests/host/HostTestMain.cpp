@@ -2,11 +2,11 @@
 // running JUCE message manager, as a DAW provides.
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
-#include "../support/TestHome.h"
+#include "FreshHome.h"
 
 int main (int argc, char** argv)
 {
-    k562test::useFreshHome();
+    k562tools::useFreshHome();
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return RUN_ALL_TESTS();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 #include "VstHost.h"
-#include "../support/TestHome.h"
+#include "FreshHome.h"
 
 namespace hosttest
 {
@@ -12,7 +12,7 @@ namespace hosttest
     class HostTest : public ::testing::Test
     {
     protected:
-        void SetUp() override { home = juce::File (juce::String (k562test::useFreshHome())); }
+        void SetUp() override { home = juce::File (juce::String (k562tools::useFreshHome())); }
 
         std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 48000.0, int blockSize = 512)
         {

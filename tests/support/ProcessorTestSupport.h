@@ -4,7 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "processor/PluginProcessor.h"
-#include "support/TestHome.h"
+#include "tools/FreshHome.h"
 
 namespace k562test
 {
@@ -35,7 +35,7 @@ namespace k562test
     class FreshHomeTest : public ::testing::Test
     {
     protected:
-        void SetUp() override { home = juce::File (juce::String (useFreshHome())); }
+        void SetUp() override { home = juce::File (juce::String (k562tools::useFreshHome())); }
         juce::File home;
     };
 
