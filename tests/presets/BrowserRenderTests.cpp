@@ -1,5 +1,6 @@
 #include "BrowserTestSupport.h"
 #include "presets/FavoritesFile.h"
+#include "presets/LookAndFeel_MTree.h"
 
 using namespace k562test;
 
@@ -49,7 +50,9 @@ class BrowserRenderTest : public FreshHomeTest {};
 TEST_F (BrowserRenderTest, TreeDrawsItsBackgroundFrameAndRows)
 {
     makeTree ({ "Ambient/Pads/", "Drums/", "Vocals/", "Default.K562Preset" });
+    LookAndFeel_MTree look;
     BrowserTree browser (300, 260);
+    browser.tree.setLookAndFeel (&look);
     browser.tree.setColour (juce::TreeView::backgroundColourId, juce::Colours::black.withAlpha (0.9f));
     browser.tree.setIndentSize (18);
     sizeItems (*browser.root, 26, 140, 18);
@@ -74,6 +77,7 @@ TEST_F (BrowserRenderTest, TreeDrawsItsBackgroundFrameAndRows)
             yellow = c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() < 60;
         }
     EXPECT_TRUE (yellow);
+    browser.tree.setLookAndFeel (nullptr);
 }
 
 TEST_F (BrowserRenderTest, ListDrawsStarsNamesAndTheSelectedRow)
