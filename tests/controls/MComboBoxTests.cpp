@@ -288,3 +288,58 @@ TEST_F (ComboAttachmentTest, UnknownIdAttachesNothing)
     clickItem (box, 1);
     EXPECT_EQ (box.getSelectedItemIndex(), 1);
 }
+
+TEST (MComboBoxLAF, OpenListDrawsOneTickAndTheTextsOverTheBackground)
+{
+    // Dark editor behind, box of seven items 110 x 296 (rows of 37), item 4 selected.
+    juce::Component editor;
+    editor.setSize (130, 310);
+    MComboBox box;
+    editor.addAndMakeVisible (box);
+    addItems (box, PluginIds::subDivisionNames);
+    box.setItemTextColour (juce::Colour (0xFFFFA500));
+    box.setBounds (10, 10, 110, 296);
+    clickItem (box, 4);
+    box.showList();
+
+    const auto image = render (editor);
+    saveSnapshot (image, "combo-open");
+
+    auto inkIn = [&image] (juce::Rectangle<int> area, juce::Colour ink)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                count += (std::abs (p.getRed() - ink.getRed()) < 40 && std::abs (p.getGreen() - ink.getGreen()) < 40
+                          && p.getBlue() < 80 && p.getAlpha() > 200) ? 1 : 0;
+            }
+        return count;
+    };
+
+    const juce::Colour yellow (0xFFFFFF00), orange (0xFFFFA500);
+    for (int i = 0; i < 7; ++i)
+    {
+        const auto row = box.getItem (i)->getBounds() + box.getPosition();
+        const auto tick = MComboBoxLAF::getTickArea (row.getWidth(), row.getHeight()).toNearestInt() + row.getPosition();
+        const auto text = box.getItem (i)->getBounds().withTrimmedLeft (30) + box.getPosition();
+        const auto ink = i == 2 ? orange : yellow;
+
+        EXPECT_EQ (inkIn (tick, ink) > 10, i == 4) << "tick of item " << i;
+        EXPECT_GT (inkIn (text, ink), 20) << "text of item " << i;
+        if (i != 4)   // the selected item takes the look's toggled-on button colour
+            EXPECT_EQ (image.getPixelAt (row.getRight() - 2, row.getY() + 2).getARGB(), 0xFF000000u) << "background of item " << i;
+    }
+
+    // The face shows the choice centred, in the chosen item's colour.
+    EXPECT_GT (inkIn (box.getFace().getBounds() + box.getPosition(), yellow), 20);
+
+    // Inset text starts past the tick column: 0.72 H in a 37-pixel row.
+    EXPECT_EQ (MComboBoxLAF (juce::Justification::centredLeft, true, true).getTextArea (110, 37),
+               juce::Rectangle<int> (26, 4, 84, 29));
+    EXPECT_EQ (MComboBoxLAF (juce::Justification::centred, false, false).getTextArea (110, 37),
+               juce::Rectangle<int> (0, 0, 110, 37));
+    EXPECT_EQ (MComboBoxLAF (juce::Justification::centredLeft, true, true).getTextArea (20, 37),
+               juce::Rectangle<int> (0, 0, 20, 37));
+}
