@@ -155,3 +155,57 @@ TEST (IOMeter, FallingPeakCoversAboutNinePercentPerPollWhileTheLevelMoves)
     // The left side never had a maximum above the floor and stays at -60.
     EXPECT_FLOAT_EQ (f.meter.getPeak (0), -60.0f);
 }
+
+TEST (IOMeter, PaintsEachSideInItsOwnTwoFifthsAndColour)
+{
+    MeterFixture f;
+    f.in2 = 1.5f;     // left red
+    f.out2 = -6.0f;   // right white
+    f.poll();
+
+    auto image = juce::Image (juce::Image::ARGB, 300, 35, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xFF202020));
+        f.meter.paintEntireComponent (g, true);
+    }
+    k562test::saveSnapshot (image, "meter");
+
+    auto count = [&image] (int x0, int x1, auto&& predicate)
+    {
+        int n = 0;
+        for (int y = 0; y < 35; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += predicate (image.getPixelAt (x, y)) ? 1 : 0;
+        return n;
+    };
+    auto reddish = [] (juce::Colour c) { return c.getRed() > 150 && c.getGreen() < 90; };
+    auto whitish = [] (juce::Colour c) { return c.getRed() > 150 && c.getGreen() > 150 && c.getBlue() > 150; };
+    auto ink = [] (juce::Colour c) { return c.getRed() > 60 || c.getGreen() > 60; };
+
+    EXPECT_GT (count (0, 120, reddish), 30);
+    EXPECT_EQ (count (0, 120, whitish), 0);
+    EXPECT_GT (count (180, 300, whitish), 30);
+    EXPECT_EQ (count (180, 300, reddish), 0);
+    EXPECT_EQ (count (121, 179, ink), 0);
+
+    // At 0.75 opacity the brightest text pixel stays below full white.
+    int brightest = 0;
+    for (int y = 0; y < 35; ++y)
+        for (int x = 180; x < 300; ++x)
+            brightest = juce::jmax (brightest, (int) image.getPixelAt (x, y).getRed());
+    EXPECT_LT (brightest, 215);
+
+    // Another mode than 0 and 1 draws nothing.
+    f.meter.setMode (5);
+    auto blank = juce::Image (juce::Image::ARGB, 300, 35, true);
+    {
+        juce::Graphics g (blank);
+        f.meter.paintEntireComponent (g, true);
+    }
+    int drawn = 0;
+    for (int y = 0; y < 35; ++y)
+        for (int x = 0; x < 300; ++x)
+            drawn += blank.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+    EXPECT_EQ (drawn, 0);
+}
