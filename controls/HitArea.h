@@ -1,15 +1,17 @@
 #pragma once
 
-/** The proportional hit rectangle shared by the toggle, the tap pad and the rectangle knob shape:
-    true when W * fx <= x < W * (fx + fw) and H * fy <= y < H * (fy + fh), both edges taken as
-    W * fx and W * fx + W * fw. */
-namespace HitArea
+/** A hit rectangle given as fractions of a component's width W and height H: a point counts
+    when W * x <= px < W * x + W * width and H * y <= py < H * y + H * height. The construction
+    values put it wholly outside the component, so it accepts nothing until it is set. */
+struct HitArea
 {
-    inline bool contains (float x, float y, float width, float height,
-                          float fx, float fy, float fw, float fh) noexcept
+    float x = 1.0f, y = 1.0f, width = 1.0f, height = 1.0f;
+
+    bool contains (int px, int py, int componentWidth, int componentHeight) const noexcept
     {
-        const float left = width * fx, top = height * fy;
-        return left <= x && x < left + width * fw
-            && top <= y && y < top + height * fh;
+        const auto w = (float) componentWidth, h = (float) componentHeight;
+        const auto fx = (float) px, fy = (float) py;
+        return w * x <= fx && fx < w * x + w * width
+            && h * y <= fy && fy < h * y + h * height;
     }
-}
+};

@@ -1,5 +1,4 @@
 #include "controls/MSlider.h"
-#include "controls/HitArea.h"
 
 MSlider::MSlider (const juce::String& parameterId)
     : juce::Slider (parameterId)
@@ -9,10 +8,7 @@ MSlider::MSlider (const juce::String& parameterId)
 void MSlider::setHitRectangle (float x, float y, float width, float height)
 {
     shape = rectangle;
-    rectX = x;
-    rectY = y;
-    rectW = width;
-    rectH = height;
+    hitRectangle = { x, y, width, height };
 }
 
 void MSlider::setHitCircle (float centreX, float centreY, float radius)
@@ -53,7 +49,7 @@ bool MSlider::hitTest (int x, int y)
     switch (shape)
     {
         case rectangle:
-            return HitArea::contains (fx, fy, (float) w, (float) h, rectX, rectY, rectW, rectH);
+            return hitRectangle.contains (x, y, w, h);
 
         case circle:
         {

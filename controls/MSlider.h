@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "controls/HitArea.h"
+
 /** A JUCE slider whose clicks count only where its picture is drawn.
 
     The film-strip pictures fill only part of their square boxes, so the owner picks a hit shape
@@ -51,8 +53,7 @@ private:
     float circleX = 1.0f, circleY = 0.816f, circleRadius = 1.0f;
     float arcBulgesLeft = 0.0f, arcStroke = 0.55f;
 
-    // Outside the box until the owner sets them, so shape 1 accepts nothing by default.
-    float rectX = 1.0f, rectY = 1.0f, rectW = 1.0f, rectH = 1.0f;
+    HitArea hitRectangle;
 
     juce::Rectangle<float> band;
     float bandX = 0.1f, bandY = 0.8f, bandW = 0.8f, bandH = 0.2f;

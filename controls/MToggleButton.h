@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "controls/HitArea.h"
+
 /** A JUCE toggle button that takes clicks only inside a rectangle given as fractions of its size.
     The factors start outside the button, so it takes no click until the owner sets them. */
 class MToggleButton : public juce::ToggleButton
@@ -14,7 +16,7 @@ public:
     bool hitTest (int x, int y) override;
 
 private:
-    float hitX = 1.0f, hitY = 1.0f, hitW = 1.0f, hitH = 1.0f;
+    HitArea hitArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MToggleButton)
 };
