@@ -1,4 +1,5 @@
 #include "presets/PresetFiles.h"
+#include "presets/AtomicFileWrite.h"
 #include "processor/PluginIds.h"
 
 juce::File getPublicDocumentsFolder()
@@ -35,6 +36,19 @@ bool PresetFiles::isDefaultFileName (const juce::File& file)
     return file.getFileName().equalsIgnoreCase (defaultFileName());
 }
 
+juce::File PresetFiles::chooseDefaultFile (const juce::Array<juce::File>& files)
+{
+    for (const auto& file : files)
+        if (file.getFileName() == defaultFileName())
+            return file;
+
+    for (const auto& file : files)
+        if (isDefaultFileName (file))
+            return file;
+
+    return {};
+}
+
 static juce::Array<juce::File> scanPresetFiles (const juce::File& folder)
 {
     return folder.findChildFiles (juce::File::findFiles, false, "*" + PluginIds::presetFileExtension);
@@ -42,14 +56,7 @@ static juce::Array<juce::File> scanPresetFiles (const juce::File& folder)
 
 juce::Array<juce::File> findPresetFiles (const PresetFiles& presetFiles)
 {
-    const auto files = scanPresetFiles (presetFiles.getFolder());
-    if (files.isEmpty())
-        return scanPresetFiles (presetFiles.getFolder());
-
-    for (const auto& file : files)
-        if (file.getFileName().startsWith ("."))
-            file.deleteFile();
-
+    AtomicFileWrite::removeStaleTemporaryFiles (presetFiles.getFolder());
     return scanPresetFiles (presetFiles.getFolder());
 }
 
@@ -75,7 +82,7 @@ juce::StringArray ensureDefaultPresetExists (const PresetFiles& presetFiles, con
         return paths;
 
     const auto defaultFile = presetFiles.getDefaultFile();
-    defaultFile.create();
+    defaultFile.getParentDirectory().createDirectory();
 
     if (auto* state = presetFiles.getState())
     {
@@ -88,7 +95,7 @@ juce::StringArray ensureDefaultPresetExists (const PresetFiles& presetFiles, con
         {
             juce::MemoryBlock chunk;
             juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
-            defaultFile.replaceWithData (chunk.getData(), chunk.getSize());
+            AtomicFileWrite::replaceFile (defaultFile, chunk);
         }
     }
 
@@ -98,37 +105,22 @@ juce::StringArray ensureDefaultPresetExists (const PresetFiles& presetFiles, con
 
 void loadDefaultPreset (const PresetFiles& presetFiles, juce::AudioProcessor& processor)
 {
-    const auto paths = ensureDefaultPresetExists (presetFiles, scanPresetFiles (presetFiles.getFolder()));
+    juce::Array<juce::File> files;
+    for (const auto& path : ensureDefaultPresetExists (presetFiles, scanPresetFiles (presetFiles.getFolder())))
+        files.add (juce::File (path));
 
-    for (const auto& path : paths)
-    {
-        const juce::File file (path);
-        if (! PresetFiles::isDefaultFileName (file))
-            continue;
-
-        juce::MemoryBlock data;
-        if (file.loadFileAsData (data) && data.getSize() > 0)
-            processor.setStateInformation (data.getData(), (int) data.getSize());
-    }
+    const auto file = PresetFiles::chooseDefaultFile (files);
+    juce::MemoryBlock data;
+    if (file.existsAsFile() && file.loadFileAsData (data) && data.getSize() > 0)
+        processor.setStateInformation (data.getData(), (int) data.getSize());
 }
 
 void saveDefaultSize (const PresetFiles& presetFiles, float width, float height)
 {
-    const auto files = findPresetFiles (presetFiles);
+    const auto defaultFile = PresetFiles::chooseDefaultFile (findPresetFiles (presetFiles));
 
     juce::MemoryBlock data;
-    juce::Array<juce::File> defaultFiles;
-    for (const auto& file : files)
-    {
-        if (! PresetFiles::isDefaultFileName (file))
-            continue;
-
-        defaultFiles.add (file);
-        data.reset();
-        file.loadFileAsData (data);
-    }
-
-    if (defaultFiles.isEmpty())
+    if (! defaultFile.existsAsFile() || ! defaultFile.loadFileAsData (data))
         return;
 
     auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
@@ -165,6 +157,5 @@ void saveDefaultSize (const PresetFiles& presetFiles, float width, float height)
 
     juce::MemoryBlock chunk;
     juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
-    for (const auto& file : defaultFiles)
-        file.replaceWithData (chunk.getData(), chunk.getSize());
+    AtomicFileWrite::replaceFile (defaultFile, chunk);
 }
