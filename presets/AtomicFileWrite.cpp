@@ -1,4 +1,5 @@
 #include "presets/AtomicFileWrite.h"
+#include "presets/NoReplaceRename.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -47,24 +48,33 @@ namespace
 
         return ::close (fd) == 0 && ok;
     }
+
+    bool writeThenMove (const juce::File& target, const void* data, size_t size, bool mayReplace)
+    {
+        if (data == nullptr || size == 0 || target.getFullPathName().isEmpty() || target.isDirectory())
+            return false;
+
+        const auto temp = temporaryFileFor (target);
+        const bool moved = writeTemporary (temp, data, size)
+                            && (mayReplace ? ::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0
+                                           : renameWithoutReplacing (temp, target));
+        if (! moved)
+            ::unlink (temp.getFullPathName().toRawUTF8());
+
+        return moved;
+    }
 }
 
 namespace AtomicFileWrite
 {
     bool replaceFile (const juce::File& target, const void* data, size_t size)
     {
-        if (data == nullptr || size == 0 || target.getFullPathName().isEmpty() || target.isDirectory())
-            return false;
+        return writeThenMove (target, data, size, true);
+    }
 
-        const auto temp = temporaryFileFor (target);
-        if (! writeTemporary (temp, data, size)
-             || ::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
-        {
-            ::unlink (temp.getFullPathName().toRawUTF8());
-            return false;
-        }
-
-        return true;
+    bool createFile (const juce::File& target, const juce::MemoryBlock& data)
+    {
+        return writeThenMove (target, data.getData(), data.getSize(), false);
     }
 
     bool replaceFile (const juce::File& target, const juce::MemoryBlock& data)

@@ -11,6 +11,9 @@ namespace AtomicFileWrite
     bool replaceFile (const juce::File& target, const void* data, size_t size);
     bool replaceFile (const juce::File& target, const juce::MemoryBlock& data);
 
+    // The same for a new file: false, with nothing changed, when target exists by then.
+    bool createFile (const juce::File& target, const juce::MemoryBlock& data);
+
     // Whether file is one of our own temporary files (by its name alone).
     bool isTemporaryFile (const juce::File& file);
 

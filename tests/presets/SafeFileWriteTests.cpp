@@ -49,6 +49,16 @@ TEST_F (SafeFileWriteTest, ReplacesTheWholeFileAndLeavesNoTemporary)
     EXPECT_EQ (namesIn (folder), juce::StringArray ({ "Fresh.K562Preset", "Old.K562Preset" }));
 }
 
+TEST_F (SafeFileWriteTest, CreatingNeverReplaces)
+{
+    EXPECT_FALSE (AtomicFileWrite::createFile (old, blockOf ("new bytes")));
+    EXPECT_EQ (bytesOf (old), "Presets/Old.K562Preset");
+
+    ASSERT_TRUE (AtomicFileWrite::createFile (folder.getChildFile ("New.K562Preset"), blockOf ("new")));
+    EXPECT_EQ (bytesOf (folder.getChildFile ("New.K562Preset")), "new");
+    EXPECT_EQ (namesIn (folder), juce::StringArray ({ "New.K562Preset", "Old.K562Preset" }));
+}
+
 TEST_F (SafeFileWriteTest, FailuresKeepTheOldFile)
 {
     makeTree (folder, { "Dir.K562Preset/" });
