@@ -1,0 +1,275 @@
+#include "presets/MTreeViewItem.h"
+#include "presets/BrowserFiles.h"
+#include "presets/BrowserNotify.h"
+#include "presets/DragDescriptions.h"
+#include "presets/MListBox.h"
+#include "presets/MTreeView.h"
+#include "presets/NaturalCompare.h"
+#include "presets/PresetFiles.h"
+#include "presets/TreeRefresh.h"
+
+const juce::String MTreeViewItem::favoritesUniqueName { "virtual:FAVORITES" };
+
+namespace
+{
+    struct FolderOrder
+    {
+        static int compareElements (juce::TreeViewItem* a, juce::TreeViewItem* b)
+        {
+            const auto& folderA = static_cast<MTreeViewItem*> (a)->folder;
+            const auto& folderB = static_cast<MTreeViewItem*> (b)->folder;
+
+            if (folderA.isDirectory() != folderB.isDirectory())
+                return folderA.isDirectory() ? -1 : 1;
+
+            return naturalCompare (folderA.getFileName(), folderB.getFileName());
+        }
+    };
+
+    // Only drags started by the browser's own tree or list are taken.
+    bool comesFromBrowser (const juce::DragAndDropTarget::SourceDetails& details)
+    {
+        auto* source = details.sourceComponent.get();
+        return dynamic_cast<MTreeView*> (source) != nullptr || dynamic_cast<MListBox*> (source) != nullptr;
+    }
+
+    bool isPresetInsideBrowser (const juce::String& path)
+    {
+        const auto file = BrowserFiles::fileFromPath (path);
+        return BrowserFiles::isDraggablePreset (file) && BrowserFiles::isInside (file, getPresetFolder());
+    }
+}
+
+MTreeViewItem::MTreeViewItem (juce::File folderToShow, FolderCallback callback)
+    : folder (std::move (folderToShow)), onFolderSelected (std::move (callback))
+{
+}
+
+bool MTreeViewItem::mightContainSubItems()
+{
+    return BrowserFiles::hasVisibleSubFolder (folder);
+}
+
+juce::String MTreeViewItem::getUniqueName() const
+{
+    return folder.getFullPathName();
+}
+
+void MTreeViewItem::itemOpennessChanged (bool isNowOpen)
+{
+    if (! isNowOpen)
+        return;
+
+    // Only the favourites entry survives a re-listing, so a user's own "FAV" folder shows once.
+    for (int i = getNumSubItems(); --i >= 0;)
+        if (getSubItem (i)->getUniqueName() != favoritesUniqueName)
+            removeSubItem (i, true);
+
+    for (const auto& subFolder : BrowserFiles::visibleSubFolders (folder))
+        addSubItem (new MTreeViewItem (subFolder, onFolderSelected));
+
+    relayoutTreeOwnerAsync (getOwnerView());
+
+    if (getNumSubItems() >= 2)
+    {
+        FolderOrder order;
+        sortSubItems (order);
+    }
+}
+
+int MTreeViewItem::indentSize() const
+{
+    if (auto* view = getOwnerView())
+        return view->getIndentSize();
+
+    return MTreeView::unsetIndent;
+}
+
+void MTreeViewItem::paintSelectedFill (juce::Graphics& g, int width, int height) const
+{
+    if (isSelected())
+    {
+        g.setColour (juce::Colour (0xffd3d3d3).withAlpha ((juce::uint8) 128));
+        g.fillRect (0, 0, width, height);
+    }
+}
+
+void MTreeViewItem::paintItem (juce::Graphics& g, int width, int height)
+{
+    const auto indent = indentSize();
+    const auto lineX = (float) (int) ((float) indent * 0.5f);
+
+    g.setFont (juce::Font ((float) height * 0.9f));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 102));
+    g.drawLine (lineX, 0.0f, lineX, (float) height);
+
+    paintSelectedFill (g, width, height);
+
+    g.setColour (juce::Colours::white);
+    g.drawText (folder.getFileName(), indent + 5, 0, juce::jmax (width, 0), height,
+                juce::Justification::centredLeft, true);
+}
+
+void MTreeViewItem::itemClicked (const juce::MouseEvent&)
+{
+    // Deselecting first makes the selection below announce itself again, so a click on the row
+    // that is already selected still reports its folder.
+    if (auto* parent = getParentItem())
+        for (int i = 0; i < parent->getNumSubItems(); ++i)
+            if (auto* sibling = parent->getSubItem (i); sibling->isSelected())
+                sibling->setSelected (false, false);
+
+    setSelected (true, true);
+
+    if (onFolderSelected)
+        onFolderSelected (folder);
+}
+
+void MTreeViewItem::itemSelectionChanged (bool isNowSelected)
+{
+    if (isNowSelected && onFolderSelected)
+        onFolderSelected (folder);
+}
+
+juce::var MTreeViewItem::getDragSourceDescription()
+{
+    if (! folder.isDirectory())
+        return {};
+
+    return makeFolderDragDescription (folder.getFullPathName());
+}
+
+bool MTreeViewItem::acceptsDropsHere() const
+{
+    return folder.isDirectory();
+}
+
+bool MTreeViewItem::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    if (! acceptsDropsHere())
+        return false;
+
+    for (const auto& path : files)
+        if (! BrowserFiles::isDraggablePreset (BrowserFiles::fileFromPath (path)))
+            return false;
+
+    return true;
+}
+
+void MTreeViewItem::filesDropped (const juce::StringArray& files, int)
+{
+    if (! isInterestedInFileDrag (files))
+        return;
+
+    int failures = 0;
+    for (const auto& path : files)
+    {
+        const auto source = BrowserFiles::fileFromPath (path);
+        const auto destination = BrowserFiles::childOf (folder, source.getFileName());
+
+        if (! source.existsAsFile() || destination == juce::File() || destination.exists())
+            ++failures;
+        else if (source != destination && ! source.copyFileTo (destination))
+            ++failures;
+    }
+
+    refreshAndSelect (*this, folder);
+
+    if (failures > 0)
+        notifyUser ("Import Preset", "Some files could not be copied.");
+}
+
+bool MTreeViewItem::isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails& details)
+{
+    if (! acceptsDropsHere() || ! comesFromBrowser (details))
+        return false;
+
+    juce::String path;
+    if (readFolderDragDescription (details.description, path))
+    {
+        const auto source = BrowserFiles::fileFromPath (path);
+        return source.isDirectory()
+            && BrowserFiles::isInside (source, getPresetFolder())
+            && ! BrowserFiles::isHiddenName (source.getFileName())
+            && ! source.getFullPathName().equalsIgnoreCase (folder.getFullPathName())
+            && ! folder.isAChildOf (source);
+    }
+
+    juce::StringArray paths;
+    if (readFilesDragDescription (details.description, paths))
+    {
+        for (const auto& p : paths)
+            if (! isPresetInsideBrowser (p))
+                return false;
+
+        return true;
+    }
+
+    return false;
+}
+
+void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& details, int)
+{
+    if (! isInterestedInDragSource (details))
+        return;
+
+    const auto copy = juce::ModifierKeys::currentModifiers.isShiftDown();
+
+    juce::String path;
+    juce::StringArray paths;
+
+    if (readFolderDragDescription (details.description, path))
+        dropFolder (BrowserFiles::fileFromPath (path), copy);
+    else if (readFilesDragDescription (details.description, paths))
+        dropPresets (paths, copy);
+}
+
+void MTreeViewItem::dropFolder (const juce::File& source, bool copy)
+{
+    const auto destination = BrowserFiles::childOf (folder, source.getFileName());
+
+    if (destination.exists())
+    {
+        notifyUser ("Move Folder", "A folder with the same name already exists here.");
+        return;
+    }
+
+    const auto done = destination != juce::File()
+                   && (copy ? BrowserFiles::copyFolder (source, destination) : source.moveFileTo (destination));
+
+    if (! done)
+    {
+        notifyUser (copy ? "Copy Folder" : "Move Folder",
+                    juce::String (copy ? "Copy" : "Move") + " failed. Check permissions or disk.");
+        return;
+    }
+
+    rebuildTreeAsync (*this, folder);
+
+    if (onFolderSelected)
+        onFolderSelected (folder);
+}
+
+void MTreeViewItem::dropPresets (const juce::StringArray& paths, bool copy)
+{
+    int failures = 0;
+    for (const auto& path : paths)
+    {
+        const auto source = BrowserFiles::fileFromPath (path);
+        const auto destination = BrowserFiles::childOf (folder, source.getFileName());
+
+        if (destination == juce::File() || destination.exists())
+            ++failures;
+        else if (! (copy ? source.copyFileTo (destination) : source.moveFileTo (destination)))
+            ++failures;
+    }
+
+    rebuildTreeAsync (*this, folder);
+
+    if (onFolderSelected)
+        onFolderSelected (folder);
+
+    if (failures > 0)
+        notifyUser (copy ? "Copy Preset" : "Move Preset",
+                    juce::String ("Some files could not be ") + (copy ? "copied." : "moved."));
+}

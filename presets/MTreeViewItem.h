@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+
+// One folder of the preset browser's tree. A node lists its visible sub-folders in natural order
+// when it is opened, offers its folder as a drag, and takes drops: folders and presets dragged
+// inside the browser are moved there (copied with Shift), preset files from outside are copied.
+// Every source must lie inside the Presets folder and every destination is a direct child of
+// this node's folder; nothing is ever overwritten.
+class MTreeViewItem : public juce::TreeViewItem
+{
+public:
+    using FolderCallback = std::function<void (const juce::File&)>;
+
+    MTreeViewItem (juce::File folder, FolderCallback onFolderSelected);
+
+    juce::File folder;
+    FolderCallback onFolderSelected;
+
+    // Row size, set by the owner at every layout; the tree reads it as stored.
+    void setItemSize (int height, int width) noexcept   { rowHeight = height; rowWidth = width; }
+    int getItemHeight() const override                  { return rowHeight; }
+    int getItemWidth() const override                   { return rowWidth; }
+
+    bool mightContainSubItems() override;
+    juce::String getUniqueName() const override;
+    void itemOpennessChanged (bool isNowOpen) override;
+    bool canBeSelected() const override                 { return true; }
+    void paintItem (juce::Graphics& g, int width, int height) override;
+    void itemClicked (const juce::MouseEvent& e) override;
+    void itemSelectionChanged (bool isNowSelected) override;
+
+    juce::var getDragSourceDescription() override;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int insertIndex) override;
+    bool isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails& details) override;
+    void itemDropped (const juce::DragAndDropTarget::SourceDetails& details, int insertIndex) override;
+
+    static const juce::String favoritesUniqueName;
+
+protected:
+    void paintSelectedFill (juce::Graphics& g, int width, int height) const;
+    int indentSize() const;
+
+private:
+    void dropFolder (const juce::File& source, bool copy);
+    void dropPresets (const juce::StringArray& paths, bool copy);
+    bool acceptsDropsHere() const;
+
+    int rowHeight = 20, rowWidth = 50;
+};

@@ -1,0 +1,106 @@
+#include "BrowserTestSupport.h"
+#include "presets/DragDescriptions.h"
+
+using namespace k562test;
+
+class FolderTreeTest : public FreshHomeTest {};
+
+TEST_F (FolderTreeTest, ListsVisibleFoldersInNaturalOrderBelowFavoritesAndPresets)
+{
+    makeTree ({ "Folder 10/", "Folder 9/", "folder 2/", "a/Sub/", "B/", ".hidden/", "FAV/", "Default.K562Preset",
+                "a/p.K562Preset" });
+    BrowserTree browser;
+
+    const juce::StringArray expected { "Favorites", "Presets", "  a", "    Sub", "  B", "  FAV", "  folder 2", "  Folder 9", "  Folder 10" };
+    EXPECT_EQ (browser.rows(), expected);
+
+    // Closing the Presets folder and opening it again lists it afresh: the user's own "FAV"
+    // folder still shows once, and a folder made in the meantime appears.
+    browser.presets->setOpen (false);
+    makeEntries (getPresetFolder(), { "New/" });
+    browser.presets->setOpen (true);
+
+    const juce::StringArray again { "Favorites", "Presets", "  a", "    Sub", "  B", "  FAV", "  folder 2", "  Folder 9", "  Folder 10", "  New" };
+    EXPECT_EQ (browser.rows(), again);
+}
+
+TEST_F (FolderTreeTest, ClosingKeepsChildrenAndEachLevelMovesOneIndentRight)
+{
+    makeTree ({ "A/Deep/" });
+    BrowserTree browser;
+
+    auto* a = browser.node ("A");
+    ASSERT_NE (a, nullptr);
+    a->setOpen (false);
+    EXPECT_EQ (a->getNumSubItems(), 1);
+
+    // The top rows have their open/close column at 0 and their text one indent in; the tree
+    // indents by 8 until its owner sets a size.
+    struct Case { int indent; int favoritesX, presetsX, childX; };
+    for (const auto& c : { Case { -1, 8, 8, 16 }, Case { 12, 12, 12, 24 } })
+    {
+        if (c.indent >= 0)
+            browser.tree.setIndentSize (c.indent);
+
+        EXPECT_EQ (browser.favorites->getItemPosition (false).getX(), c.favoritesX);
+        EXPECT_EQ (browser.presets->getItemPosition (false).getX(), c.presetsX);
+        EXPECT_EQ (a->getItemPosition (false).getX(), c.childX);
+    }
+}
+
+TEST_F (FolderTreeTest, EveryKeyIsConsumedAndHandedToTheOwner)
+{
+    BrowserTree browser;
+    const juce::KeyPress down (juce::KeyPress::downKey);
+
+    EXPECT_TRUE (browser.tree.keyPressed (down));
+
+    int calls = 0;
+    browser.tree.onKeyPressed = [&] (const juce::KeyPress& k) { ++calls; EXPECT_EQ (k, down); return false; };
+    EXPECT_TRUE (browser.tree.keyPressed (down));
+    EXPECT_EQ (calls, 1);
+}
+
+TEST_F (FolderTreeTest, ClickReportsTheFolderAndSelectsOnlyThatNode)
+{
+    makeTree ({ "A/", "B/" });
+    BrowserTree browser;
+    auto* a = browser.node ("A");
+    auto* b = browser.node ("B");
+    b->setSelected (true, true);
+    browser.reported.clear();
+
+    a->itemClicked ({ juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                      &browser.tree, &browser.tree, juce::Time(), {}, juce::Time(), 1, false });
+
+    EXPECT_TRUE (a->isSelected());
+    EXPECT_FALSE (b->isSelected());
+    ASSERT_FALSE (browser.reported.isEmpty());
+    for (const auto& f : browser.reported)
+        EXPECT_EQ (f, a->folder);
+}
+
+TEST_F (FolderTreeTest, DragDescriptionsRoundTripAndRejectOtherShapes)
+{
+    juce::String path;
+    juce::StringArray paths { "stale" };
+
+    EXPECT_TRUE (readFolderDragDescription (makeFolderDragDescription ("/p/A"), path));
+    EXPECT_EQ (path, "/p/A");
+    EXPECT_FALSE (readFilesDragDescription (makeFolderDragDescription ("/p/A"), paths));
+    EXPECT_TRUE (paths.isEmpty());
+
+    EXPECT_TRUE (readFilesDragDescription (makeFilesDragDescription ({ "/p/a.K562Preset", "/p/b.K562Preset" }), paths));
+    EXPECT_EQ (paths, juce::StringArray ({ "/p/a.K562Preset", "/p/b.K562Preset" }));
+    EXPECT_FALSE (readFilesDragDescription (makeFilesDragDescription ({}), paths));
+    EXPECT_FALSE (readFolderDragDescription (juce::var ("dir"), path));
+    EXPECT_FALSE (readFolderDragDescription ({}, path));
+
+    makeTree ({ "A/" });
+    BrowserTree browser;
+    auto* a = browser.node ("A");
+    EXPECT_TRUE (readFolderDragDescription (a->getDragSourceDescription(), path));
+    EXPECT_EQ (path, a->folder.getFullPathName());
+    EXPECT_TRUE (browser.root->getDragSourceDescription().isVoid());
+    EXPECT_TRUE (browser.favorites->getDragSourceDescription().isVoid());   // nothing creates the FAV folder
+}
