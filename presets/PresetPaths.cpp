@@ -80,15 +80,6 @@ namespace PresetPaths
         return isWithin (canonicalOf (target.getParentDirectory()), canonicalOf (presetsFolder), true);
     }
 
-    juce::File childFile (const juce::File& folder, const juce::String& name)
-    {
-        if (isBadComponent (name) || name.containsChar ('/') || folder.getFullPathName().isEmpty())
-            return {};
-
-        const juce::File child (folder.getFullPathName() + "/" + name);
-        return child.getParentDirectory() == folder ? child : juce::File();
-    }
-
     juce::File findCaseTwin (const juce::File& file)
     {
         const auto name = file.getFileName();

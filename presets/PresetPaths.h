@@ -24,11 +24,6 @@ namespace PresetPaths
     // link, never on what it points to.
     bool isSafeTarget (const juce::File& presetsFolder, const juce::File& target, bool allowFolderItself = false);
 
-    // A direct child of folder named name: built from the folder's full path, so a name that
-    // starts with "~" or "/" never leaves it. Empty when the name holds a separator or is empty,
-    // "." or "..".
-    juce::File childFile (const juce::File& folder, const juce::String& name);
-
     // A sibling of file (not file itself) whose name equals file's name ignoring case.
     juce::File findCaseTwin (const juce::File& file);
 }

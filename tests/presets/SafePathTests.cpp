@@ -1,5 +1,6 @@
 #include "support/ProcessorTestSupport.h"
 #include "presets/SafeFileTestSupport.h"
+#include "presets/BrowserFiles.h"
 #include "presets/PresetPaths.h"
 
 using namespace k562test;
@@ -88,12 +89,12 @@ TEST_F (SafePathTest, GuardAcceptsOnlyTargetsInsideTheFolder)
 
 TEST_F (SafePathTest, ChildFilesNeverLeaveTheirFolder)
 {
-    EXPECT_EQ (PresetPaths::childFile (folder, "~"), juce::File (folder.getFullPathName() + "/~"));
-    EXPECT_EQ (PresetPaths::childFile (folder, "~.K562Preset").getParentDirectory(), folder);
-    EXPECT_EQ (PresetPaths::childFile (folder, "A.B.K562Preset").getFileName(), "A.B.K562Preset");
+    EXPECT_EQ (BrowserFiles::childOf (folder, "~"), juce::File (folder.getFullPathName() + "/~"));
+    EXPECT_EQ (BrowserFiles::childOf (folder, "~.K562Preset").getParentDirectory(), folder);
+    EXPECT_EQ (BrowserFiles::childOf (folder, "A.B.K562Preset").getFileName(), "A.B.K562Preset");
 
     for (auto* bad : { "", ".", "..", "a/b", "/etc" })
-        EXPECT_EQ (PresetPaths::childFile (folder, bad), juce::File()) << bad;
+        EXPECT_EQ (BrowserFiles::childOf (folder, bad), juce::File()) << bad;
 }
 
 TEST_F (SafePathTest, LegalPresetNames)
