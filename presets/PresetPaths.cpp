@@ -51,9 +51,11 @@ namespace PresetPaths
     juce::File resolveStoredName (const juce::File& presetsFolder, const juce::String& storedName)
     {
         const auto name = storedName.replaceCharacter ('\\', '/');
-        if (name.isEmpty() || name.startsWithChar ('/') || name.startsWithChar ('~') || ! hasOnlyPlainComponents (name))
+        if (name.isEmpty() || name.startsWithChar ('/') || ! hasOnlyPlainComponents (name))
             return {};
 
+        // Joined to the folder's full path, so a leading "~" is a plain name (a preset can be
+        // called "~"), never a home folder as juce::File would read it.
         const juce::File file (presetsFolder.getFullPathName() + "/" + name + PluginIds::presetFileExtension);
         return file.isAChildOf (presetsFolder) ? file : juce::File();
     }

@@ -9,8 +9,9 @@ namespace PresetPaths
 {
     // The file that a stored "qv_k562_presetname" value names: the value is a path relative to
     // the Presets folder without the extension. "\" counts as "/". An empty value, a value that
-    // starts with "/" or "~", or one with an empty, "." or ".." component gives an empty file,
-    // as does anything that would not lie inside the folder.
+    // starts with "/", or one with an empty, "." or ".." component gives an empty file, as does
+    // anything that would not lie inside the folder. A leading "~" is part of a name, never the
+    // home folder.
     juce::File resolveStoredName (const juce::File& presetsFolder, const juce::String& storedName);
 
     // The value stored for a preset file: its path relative to the Presets folder with "/" as

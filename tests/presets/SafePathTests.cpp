@@ -20,15 +20,15 @@ protected:
 
 TEST_F (SafePathTest, StoredNamesResolveOnlyInsideThePresetsFolder)
 {
-    struct Case { const char* stored; const char* expected; };   // expected relative to the folder, "" = no file
+    struct Case { const char* stored; const char* expected; };   // expected inside the folder, "" = no file
     const Case cases[] = {
         { "Default", "Default.K562Preset" },
         { "Sub/Lead", "Sub/Lead.K562Preset" },
         { "Sub\\Lead", "Sub/Lead.K562Preset" },
         { "A.B", "A.B.K562Preset" },
-        { "~x", "" },
-        { "~", "" },
-        { "~/x", "" },
+        { "~x", "~x.K562Preset" },                 // a name, never a home folder
+        { "~", "~.K562Preset" },
+        { "~/x", "~/x.K562Preset" },
         { "", "" },
         { ".", "" },
         { "..", "" },
@@ -49,7 +49,7 @@ TEST_F (SafePathTest, StoredNamesResolveOnlyInsideThePresetsFolder)
         if (*c.expected == 0)
             EXPECT_EQ (file, juce::File()) << c.stored;
         else
-            EXPECT_EQ (file, folder.getChildFile (c.expected)) << c.stored;
+            EXPECT_EQ (file, juce::File (folder.getFullPathName() + "/" + c.expected)) << c.stored;
     }
 }
 
