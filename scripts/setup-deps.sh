@@ -9,6 +9,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
     zlib1g-dev libpng-dev libjpeg-dev
     libgtest-dev googletest
+    fonts-roboto-unhinted fonts-dejavu-core
 )
 
 missing=()

@@ -104,3 +104,36 @@ TEST_F (FolderTreeTest, DragDescriptionsRoundTripAndRejectOtherShapes)
     EXPECT_TRUE (browser.root->getDragSourceDescription().isVoid());
     EXPECT_TRUE (browser.favorites->getDragSourceDescription().isVoid());   // nothing creates the FAV folder
 }
+
+TEST_F (FolderTreeTest, MouseDownOpensClosesOrSelectsByWhereItLands)
+{
+    // Rows are 20 pixels high with an indent of 8: Presets (text from x = 8) on 20-39, its open
+    // child A (text from x = 16, with a sub-folder) on 40-59.
+    struct Case { int x, y; bool presetsOpen, aOpen, aSelected; };
+    const Case cases[] = {
+        { 3, 30, false, true, false },    // Presets' open/close column only toggles it
+        { 10, 50, true, false, false },   // A's open/close column (8-15) only toggles A
+        { 3, 50, true, true, false },     // further left of A does nothing
+        { 20, 50, true, true, true },     // A's text selects it
+    };
+
+    for (const auto& c : cases)
+    {
+        SetUp();
+        makeTree ({ "A/Sub/" });
+        BrowserTree browser;
+        auto* content = browser.tree.getViewport()->getViewedComponent();
+        auto* a = browser.node ("A");
+        ASSERT_TRUE (a != nullptr && content != nullptr);
+
+        const juce::MouseEvent down (juce::Desktop::getInstance().getMainMouseSource(), juce::Point<float> ((float) c.x, (float) c.y),
+                                     {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, content, content, juce::Time::getCurrentTime(),
+                                     juce::Point<float> ((float) c.x, (float) c.y), juce::Time::getCurrentTime(), 1, false);
+        content->mouseDown (down);
+
+        EXPECT_EQ (browser.presets->isOpen(), c.presetsOpen) << c.x << "," << c.y;
+        EXPECT_EQ (a->isOpen(), c.aOpen) << c.x << "," << c.y;
+        EXPECT_EQ (a->isSelected(), c.aSelected) << c.x << "," << c.y;
+        EXPECT_EQ (browser.reported.contains (a->folder), c.aSelected) << c.x << "," << c.y;
+    }
+}

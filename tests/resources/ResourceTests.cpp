@@ -1,0 +1,119 @@
+// The embedded resource set: every listed image is there under juceaide's name, decodes to its
+// listed size and cuts into whole frames; the embedded bytes are what the generator draws.
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include "BinaryData.h"
+#include "resources/ResourceTable.h"
+
+namespace
+{
+    using k562resources::ImageSpec;
+
+    // juceaide's rule for the names our files have: the dot becomes an underscore, and a name
+    // that would start with a digit gets an underscore in front.
+    juce::String resourceName (const char* fileName)
+    {
+        auto name = juce::String (fileName).replaceCharacter ('.', '_');
+        return juce::CharacterFunctions::isDigit (name[0]) ? "_" + name : name;
+    }
+
+    struct Embedded
+    {
+        const char* data = nullptr;
+        int size = 0;
+    };
+
+    Embedded find (const char* fileName)
+    {
+        Embedded e;
+        e.data = BinaryData::getNamedResource (resourceName (fileName).toRawUTF8(), e.size);
+        return e;
+    }
+}
+
+TEST (Resources, EveryImageIsEmbeddedUnderItsNameWithItsFileName)
+{
+    for (const auto& spec : k562resources::imageSpecs)
+    {
+        SCOPED_TRACE (spec.fileName);
+        const auto e = find (spec.fileName);
+        ASSERT_NE (e.data, nullptr);
+        EXPECT_GT (e.size, 0);
+        EXPECT_STREQ (BinaryData::getNamedResourceOriginalFilename (resourceName (spec.fileName).toRawUTF8()), spec.fileName);
+    }
+    // The images and the two typefaces, nothing else.
+    EXPECT_EQ (BinaryData::namedResourceListSize, k562resources::numImages + 2);
+    EXPECT_EQ (juce::String (BinaryData::_K562_background_DR_png, 4).substring (1), "PNG");
+}
+
+TEST (Resources, EveryImageDecodesToItsListedSizeAndWholeFrames)
+{
+    for (const auto& spec : k562resources::imageSpecs)
+    {
+        SCOPED_TRACE (spec.fileName);
+        const auto e = find (spec.fileName);
+        const auto image = juce::ImageCache::getFromMemory (e.data, e.size);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), spec.width);
+        EXPECT_EQ (image.getHeight(), spec.height);
+        EXPECT_EQ (spec.height % spec.frames, 0) << "a band would be left over below the last frame";
+        EXPECT_TRUE (image.hasAlphaChannel());
+    }
+}
+
+TEST (Resources, AnImageIsDecodedOnceAndShared)
+{
+    const auto a = juce::ImageCache::getFromMemory (BinaryData::BTN_TRQ_ppong1_png, BinaryData::BTN_TRQ_ppong1_pngSize);
+    const auto b = juce::ImageCache::getFromMemory (BinaryData::BTN_TRQ_ppong1_png, BinaryData::BTN_TRQ_ppong1_pngSize);
+    ASSERT_TRUE (a.isValid());
+    EXPECT_EQ (a.getPixelData(), b.getPixelData());
+    const auto other = juce::ImageCache::getFromMemory (BinaryData::BTN_TRQ_ppong2_png, BinaryData::BTN_TRQ_ppong2_pngSize);
+    EXPECT_NE (a.getPixelData(), other.getPixelData());
+}
+
+TEST (Resources, TwoFrameImagesDifferBetweenOffAndOn)
+{
+    // Off above, on below: a lit frame that looks like the unlit one would be a broken switch.
+    for (const auto& spec : k562resources::imageSpecs)
+    {
+        if (spec.frames != 2)
+            continue;
+        SCOPED_TRACE (spec.fileName);
+        const auto e = find (spec.fileName);
+        const auto image = juce::ImageCache::getFromMemory (e.data, e.size);
+        const int h = spec.frameHeight();
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < spec.width; ++x)
+            {
+                const auto p = image.getPixelAt (x, y), q = image.getPixelAt (x, y + h);
+                const int d = std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
+                            + std::abs (p.getBlue() - q.getBlue()) + std::abs (p.getAlpha() - q.getAlpha());
+                differing += d > 60 ? 1 : 0;
+            }
+        EXPECT_GT (differing, spec.width * h / 50);
+    }
+}
+
+TEST (Resources, TheGeneratorWritesTheEmbeddedBytesAgain)
+{
+    // A second run of the generator must reproduce every embedded image byte for byte: the
+    // artwork depends on nothing but its code, its seed and the embedded typeface.
+    const auto folder = juce::File::createTempFile ("artwork");
+    ASSERT_TRUE (folder.createDirectory());
+    juce::ChildProcess generator;
+    ASSERT_TRUE (generator.start (juce::StringArray { K562_ARTWORK_TOOL, folder.getFullPathName(), K562_MAIN_FONT_FILE }));
+    generator.readAllProcessOutput();
+    ASSERT_TRUE (generator.waitForProcessToFinish (120000));
+    ASSERT_EQ (generator.getExitCode(), 0u);
+
+    for (const auto& spec : k562resources::imageSpecs)
+    {
+        SCOPED_TRACE (spec.fileName);
+        juce::MemoryBlock written;
+        ASSERT_TRUE (folder.getChildFile (spec.fileName).loadFileAsData (written));
+        const auto e = find (spec.fileName);
+        EXPECT_TRUE (written == juce::MemoryBlock (e.data, (size_t) e.size));
+    }
+    folder.deleteRecursively();
+}
