@@ -1,5 +1,12 @@
 #include "presets/PresetFiles.h"
+#include "presets/StateChunk.h"
 #include "processor/PluginIds.h"
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 juce::File getPublicDocumentsFolder()
 {
@@ -61,6 +68,56 @@ static void appendExtra (juce::ValueTree& root, const juce::String& id, const ju
     root.appendChild (node, undo);
 }
 
+// Whether anything at all is at this exact path: a file, a folder, a device, a link (even a
+// broken one). A path that cannot be looked at counts as taken.
+static bool somethingIsAt (const juce::File& file)
+{
+   #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 || errno != ENOENT;
+   #else
+    return file.exists();
+   #endif
+}
+
+// Writes a new file at exactly this path. Fails without touching anything when something is
+// there already, so no existing preset, folder or link is ever replaced.
+static bool writeNewFile (const juce::File& file, const juce::MemoryBlock& data)
+{
+   #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+
+    const auto* bytes = static_cast<const char*> (data.getData());
+    size_t written = 0;
+    while (written < data.getSize())
+    {
+        const auto n = ::write (fd, bytes + written, data.getSize() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += (size_t) n;
+    }
+
+    const bool ok = ::close (fd) == 0 && written == data.getSize();
+    if (! ok)
+        ::unlink (file.getFullPathName().toRawUTF8());   // the half-written file is our own
+    return ok;
+   #else
+    return ! file.exists() && file.replaceWithData (data.getData(), data.getSize());
+   #endif
+}
+
+static juce::MemoryBlock chunkOfTree (const juce::ValueTree& tree)
+{
+    juce::MemoryBlock chunk;
+    if (auto xml = tree.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+    return chunk;
+}
+
 juce::StringArray ensureDefaultPresetExists (const PresetFiles& presetFiles, const juce::Array<juce::File>& files)
 {
     juce::StringArray paths;
@@ -74,8 +131,16 @@ juce::StringArray ensureDefaultPresetExists (const PresetFiles& presetFiles, con
     if (found)
         return paths;
 
+    // "Missing" is decided at the exact path, not by the scan: a folder that cannot be listed
+    // scans as empty, and a folder or link named like the Default preset is not a file.
     const auto defaultFile = presetFiles.getDefaultFile();
-    defaultFile.create();
+    if (somethingIsAt (defaultFile))
+    {
+        paths.add (defaultFile.getFullPathName());
+        return paths;
+    }
+
+    defaultFile.getParentDirectory().createDirectory();
 
     if (auto* state = presetFiles.getState())
     {
@@ -84,12 +149,7 @@ juce::StringArray ensureDefaultPresetExists (const PresetFiles& presetFiles, con
         appendExtra (root, PluginIds::width, 1001.0, presetFiles.getUndoManager());
         appendExtra (root, PluginIds::height, 609.0, presetFiles.getUndoManager());
 
-        if (auto xml = state->copyState().createXml())
-        {
-            juce::MemoryBlock chunk;
-            juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
-            defaultFile.replaceWithData (chunk.getData(), chunk.getSize());
-        }
+        writeNewFile (defaultFile, chunkOfTree (state->copyState()));
     }
 
     paths.add (defaultFile.getFullPathName());
@@ -107,13 +167,32 @@ void loadDefaultPreset (const PresetFiles& presetFiles, juce::AudioProcessor& pr
             continue;
 
         juce::MemoryBlock data;
-        if (file.loadFileAsData (data) && data.getSize() > 0)
+        if (StateChunk::readFile (file, data) && data.getSize() > 0)
             processor.setStateInformation (data.getData(), (int) data.getSize());
     }
 }
 
+static void setSize (juce::ValueTree& tree, const juce::String& id, double value)
+{
+    for (auto child : tree)
+        if (child.hasType (PluginIds::EXTRA) && child["id"].toString() == id)
+        {
+            child.setProperty ("value", value, nullptr);
+            return;
+        }
+
+    juce::ValueTree node (PluginIds::EXTRA);
+    node.setProperty ("id", id, nullptr);
+    node.setProperty ("value", id == PluginIds::width ? 1001.0 : 609.0, nullptr);
+    tree.appendChild (node, nullptr);
+}
+
 void saveDefaultSize (const PresetFiles& presetFiles, float width, float height)
 {
+    auto* state = presetFiles.getState();
+    if (state == nullptr)
+        return;
+
     const auto files = findPresetFiles (presetFiles);
 
     juce::MemoryBlock data;
@@ -123,48 +202,31 @@ void saveDefaultSize (const PresetFiles& presetFiles, float width, float height)
         if (! PresetFiles::isDefaultFileName (file))
             continue;
 
+        // Only a regular file that could be read is rewritten.
+        juce::MemoryBlock bytes;
+        if (! StateChunk::readFile (file, bytes))
+            continue;
+
         defaultFiles.add (file);
-        data.reset();
-        file.loadFileAsData (data);
+        data = std::move (bytes);
     }
 
     if (defaultFiles.isEmpty())
         return;
 
-    auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (PluginIds::modelName))
+    // The file is rewritten from a clean tree, never from its XML as it came.
+    auto xml = StateChunk::parse (data.getData(), data.getSize());
+    if (xml == nullptr)
         return;
 
-    bool hasWidth = false, hasHeight = false;
-    for (auto* child : xml->getChildWithTagNameIterator (PluginIds::EXTRA))
-    {
-        const auto id = child->getStringAttribute ("id");
-        if (id == PluginIds::width)
-        {
-            child->setAttribute ("value", (double) width);
-            hasWidth = true;
-        }
-        else if (id == PluginIds::height)
-        {
-            child->setAttribute ("value", (double) height);
-            hasHeight = true;
-        }
-    }
+    auto tree = StateChunk::makeCleanTree (*xml, juce::Identifier (PluginIds::modelName), *state, {});
+    if (! tree.isValid())
+        return;
 
-    auto addSize = [&xml] (const juce::String& id, double value)
-    {
-        auto* child = xml->createNewChildElement (PluginIds::EXTRA);
-        child->setAttribute ("id", id);
-        child->setAttribute ("value", value);
-    };
+    setSize (tree, PluginIds::width, (double) width);
+    setSize (tree, PluginIds::height, (double) height);
 
-    if (! hasWidth)
-        addSize (PluginIds::width, 1001.0);
-    if (! hasHeight)
-        addSize (PluginIds::height, 609.0);
-
-    juce::MemoryBlock chunk;
-    juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+    const auto chunk = chunkOfTree (tree);
     for (const auto& file : defaultFiles)
         file.replaceWithData (chunk.getData(), chunk.getSize());
 }
