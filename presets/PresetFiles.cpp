@@ -1,6 +1,13 @@
 #include "presets/PresetFiles.h"
 #include "presets/AtomicFileWrite.h"
+#include "presets/StateChunk.h"
 #include "processor/PluginIds.h"
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 juce::File getPublicDocumentsFolder()
 {
@@ -68,6 +75,26 @@ static void appendExtra (juce::ValueTree& root, const juce::String& id, const ju
     root.appendChild (node, undo);
 }
 
+// Whether anything at all is at this exact path: a file, a folder, a device, a link (even a
+// broken one). A path that cannot be looked at counts as taken.
+static bool somethingIsAt (const juce::File& file)
+{
+   #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 || errno != ENOENT;
+   #else
+    return file.exists();
+   #endif
+}
+
+static juce::MemoryBlock chunkOfTree (const juce::ValueTree& tree)
+{
+    juce::MemoryBlock chunk;
+    if (auto xml = tree.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+    return chunk;
+}
+
 juce::StringArray ensureDefaultPresetExists (const PresetFiles& presetFiles, const juce::Array<juce::File>& files)
 {
     juce::StringArray paths;
@@ -81,7 +108,15 @@ juce::StringArray ensureDefaultPresetExists (const PresetFiles& presetFiles, con
     if (found)
         return paths;
 
+    // "Missing" is decided at the exact path, not by the scan: a folder that cannot be listed
+    // scans as empty, and a folder or link named like the Default preset is not a file.
     const auto defaultFile = presetFiles.getDefaultFile();
+    if (somethingIsAt (defaultFile))
+    {
+        paths.add (defaultFile.getFullPathName());
+        return paths;
+    }
+
     defaultFile.getParentDirectory().createDirectory();
 
     if (auto* state = presetFiles.getState())
@@ -91,12 +126,7 @@ juce::StringArray ensureDefaultPresetExists (const PresetFiles& presetFiles, con
         appendExtra (root, PluginIds::width, 1001.0, presetFiles.getUndoManager());
         appendExtra (root, PluginIds::height, 609.0, presetFiles.getUndoManager());
 
-        if (auto xml = state->copyState().createXml())
-        {
-            juce::MemoryBlock chunk;
-            juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
-            AtomicFileWrite::replaceFile (defaultFile, chunk);
-        }
+        AtomicFileWrite::createFile (defaultFile, chunkOfTree (state->copyState()));
     }
 
     paths.add (defaultFile.getFullPathName());
@@ -109,53 +139,49 @@ void loadDefaultPreset (const PresetFiles& presetFiles, juce::AudioProcessor& pr
     for (const auto& path : ensureDefaultPresetExists (presetFiles, scanPresetFiles (presetFiles.getFolder())))
         files.add (juce::File (path));
 
-    const auto file = PresetFiles::chooseDefaultFile (files);
     juce::MemoryBlock data;
-    if (file.existsAsFile() && file.loadFileAsData (data) && data.getSize() > 0)
+    if (StateChunk::readFile (PresetFiles::chooseDefaultFile (files), data) && data.getSize() > 0)
         processor.setStateInformation (data.getData(), (int) data.getSize());
+}
+
+static void setSize (juce::ValueTree& tree, const juce::String& id, double value)
+{
+    for (auto child : tree)
+        if (child.hasType (PluginIds::EXTRA) && child["id"].toString() == id)
+        {
+            child.setProperty ("value", value, nullptr);
+            return;
+        }
+
+    juce::ValueTree node (PluginIds::EXTRA);
+    node.setProperty ("id", id, nullptr);
+    node.setProperty ("value", id == PluginIds::width ? 1001.0 : 609.0, nullptr);
+    tree.appendChild (node, nullptr);
 }
 
 void saveDefaultSize (const PresetFiles& presetFiles, float width, float height)
 {
+    auto* state = presetFiles.getState();
+    if (state == nullptr)
+        return;
+
+    // One Default file is read and rewritten, and only a regular file that could be read.
     const auto defaultFile = PresetFiles::chooseDefaultFile (findPresetFiles (presetFiles));
-
     juce::MemoryBlock data;
-    if (! defaultFile.existsAsFile() || ! defaultFile.loadFileAsData (data))
+    if (! StateChunk::readFile (defaultFile, data))
         return;
 
-    auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (PluginIds::modelName))
+    // The file is rewritten from a clean tree, never from its XML as it came.
+    auto xml = StateChunk::parse (data.getData(), data.getSize());
+    if (xml == nullptr)
         return;
 
-    bool hasWidth = false, hasHeight = false;
-    for (auto* child : xml->getChildWithTagNameIterator (PluginIds::EXTRA))
-    {
-        const auto id = child->getStringAttribute ("id");
-        if (id == PluginIds::width)
-        {
-            child->setAttribute ("value", (double) width);
-            hasWidth = true;
-        }
-        else if (id == PluginIds::height)
-        {
-            child->setAttribute ("value", (double) height);
-            hasHeight = true;
-        }
-    }
+    auto tree = StateChunk::makeCleanTree (*xml, juce::Identifier (PluginIds::modelName), *state, {});
+    if (! tree.isValid())
+        return;
 
-    auto addSize = [&xml] (const juce::String& id, double value)
-    {
-        auto* child = xml->createNewChildElement (PluginIds::EXTRA);
-        child->setAttribute ("id", id);
-        child->setAttribute ("value", value);
-    };
+    setSize (tree, PluginIds::width, (double) width);
+    setSize (tree, PluginIds::height, (double) height);
 
-    if (! hasWidth)
-        addSize (PluginIds::width, 1001.0);
-    if (! hasHeight)
-        addSize (PluginIds::height, 609.0);
-
-    juce::MemoryBlock chunk;
-    juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
-    AtomicFileWrite::replaceFile (defaultFile, chunk);
+    AtomicFileWrite::replaceFile (defaultFile, chunkOfTree (tree));
 }
