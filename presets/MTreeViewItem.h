@@ -6,8 +6,9 @@
 // One folder of the preset browser's tree. A node lists its visible sub-folders in natural order
 // when it is opened, offers its folder as a drag, and takes drops: folders and presets dragged
 // inside the browser are moved there (copied with Shift), preset files from outside are copied.
-// Every source must lie inside the Presets folder and every destination is a direct child of
-// this node's folder; nothing is ever overwritten.
+// A browser drag is taken only from the browser's own tree or list and only for sources inside
+// the Presets folder; every destination is a direct child of this node's folder, and nothing is
+// ever overwritten.
 class MTreeViewItem : public juce::TreeViewItem
 {
 public:

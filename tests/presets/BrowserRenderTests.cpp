@@ -17,20 +17,6 @@ namespace
             sizeItems (*item.getSubItem (i), height, width, indent, depth + 1);
     }
 
-    // Saves the picture under the test folder when there is one, so it can be looked at.
-    void keep (const juce::Image& image, const char* name)
-    {
-        const auto base = juce::SystemStats::getEnvironmentVariable ("K562_TEST_TMP", {});
-        if (base.isEmpty())
-            return;
-
-        const auto file = juce::File (base).getChildFile ("renders").getChildFile (name);
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
-
     bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
     {
         return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
@@ -50,6 +36,7 @@ class BrowserRenderTest : public FreshHomeTest {};
 TEST_F (BrowserRenderTest, TreeDrawsItsBackgroundFrameAndRows)
 {
     makeTree ({ "Ambient/Pads/", "Drums/", "Vocals/", "Default.K562Preset" });
+    ScopedEditorTypeface editorFace;
     LookAndFeel_MTree look;
     BrowserTree browser (300, 260);
     browser.tree.setLookAndFeel (&look);
@@ -82,6 +69,7 @@ TEST_F (BrowserRenderTest, TreeDrawsItsBackgroundFrameAndRows)
 
 TEST_F (BrowserRenderTest, ListDrawsStarsNamesAndTheSelectedRow)
 {
+    ScopedEditorTypeface editorFace;
     const auto presets = makeTree ({ "Default.K562Preset", "Warm Hall.K562Preset", "Slapback.K562Preset" });
     auto settings = FavoritesFile::open();
     MListBoxModel model;
@@ -101,20 +89,13 @@ TEST_F (BrowserRenderTest, ListDrawsStarsNamesAndTheSelectedRow)
     keep (image, "list.png");
 
     const auto layout = MListBoxModel::layoutForRow (26);
-    const auto starAt = [&] (int row)
-    {
-        int lit = 0;
-        for (int x = layout.pad; x < layout.pad + layout.side; ++x)
-            for (int y = layout.pad; y < layout.pad + layout.side; ++y)
-            {
-                const auto c = image.getPixelAt (x, row * 26 + y);
-                lit += c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() < 60 ? 2 : (c.getBrightness() > 0.8f ? 1 : 0);
-            }
-        return lit;
-    };
+    const auto starAt = [&] (int row) { return inkIn (image, { layout.pad, row * 26 + layout.pad, layout.side, layout.side }); };
+    const auto star = image.getPixelAt (layout.pad + layout.side / 2, 26 + layout.pad + layout.side / 2);
 
-    EXPECT_GT (starAt (0), 0);                                    // an outlined star is drawn
-    EXPECT_GT (starAt (1), starAt (0));                           // the filled yellow one covers more
+    // The filled star covers far more than the outlined one; two empty-glyph boxes would be alike.
+    EXPECT_GT (starAt (0), 10);
+    EXPECT_GT (starAt (1), starAt (0) * 3 / 2);
+    EXPECT_TRUE (star.getRed() > 200 && star.getGreen() > 200 && star.getBlue() < 60);   // yellow
     EXPECT_TRUE (near (image.getPixelAt (299, 2 * 26 + 2), juce::Colour (0xff555555)));   // selected row
     EXPECT_TRUE (near (image.getPixelAt (150, 125), greyOverBlack (76)));                 // empty area
 }

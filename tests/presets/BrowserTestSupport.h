@@ -136,3 +136,41 @@ namespace k562test
         return { description, source, position };
     }
 }
+
+#include "controls/Typefaces.h"
+
+namespace k562test
+{
+    // Draws with the editor's main face as the default, as the editor does: symbols that this face
+    // lacks then show as empty-glyph boxes unless they are drawn with the symbol face.
+    struct ScopedEditorTypeface
+    {
+        ScopedEditorTypeface()   { juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (Typefaces::main()); }
+        ~ScopedEditorTypeface()  { juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (nullptr); }
+    };
+
+    // Pixels brighter than half, whatever their colour.
+    inline int inkIn (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        int ink = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                ink += image.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
+        return ink;
+    }
+
+    // Saves the picture under the test folder when there is one, so it can be looked at.
+    inline void keep (const juce::Image& image, const char* name)
+    {
+        const auto base = juce::SystemStats::getEnvironmentVariable ("K562_TEST_TMP", {});
+        if (base.isEmpty())
+            return;
+
+        const auto file = juce::File (base).getChildFile ("renders").getChildFile (name);
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+}

@@ -277,3 +277,21 @@ TEST_F (FolderTreeDropTest, AFolderLetGoOverItsOwnRowGoesToItsParent)
     EXPECT_EQ (messages.calls, (Messages { { "Move Folder", "A folder with the same name already exists here." } }));
     EXPECT_TRUE (at ("A").isDirectory());
 }
+
+TEST_F (FolderTreeDropTest, AfterADropOtherFoldersKeepTheirOpenness)
+{
+    makeTree ({ "A/Inner/", "B/", "C/Deep/", "C/p.K562Preset" });
+    BrowserTree browser;
+    browser.node ("A")->setOpen (false);
+
+    browser.node ("B")->itemDropped (dragOf (presetsDrag ({ at ("C/p.K562Preset") }), &browser.tree), 0);
+    pumpMessages (30);
+
+    auto* a = browser.node ("A");
+    auto* c = browser.node ("C");
+    ASSERT_TRUE (a != nullptr && c != nullptr);
+    EXPECT_FALSE (a->isOpen());
+    EXPECT_TRUE (c->isOpen());
+    EXPECT_TRUE (browser.node ("B")->isSelected());
+    EXPECT_TRUE (at ("B/p.K562Preset").existsAsFile());
+}
