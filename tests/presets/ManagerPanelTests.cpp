@@ -143,6 +143,8 @@ TEST_F (ManagerTest, RendersTheBarAndTheOpenBrowser)
     m.toggleBrowser();
     pumpMessages (50);   // the tree lays its rows out asynchronously
     const auto browser = render ("preset-browser.png");
+    m.confirmDelete();
+    render ("preset-delete-default.png");
 
     // The mark is red at the name button's corner; the backdrop darkens the browser only.
     const auto name = m.getPresetNameButton().getBounds();
