@@ -407,3 +407,42 @@ TEST_F (ManagerTest, ListKeysStepAndLeave)
     m.listKeyPressed (key (juce::KeyPress::returnKey));
     EXPECT_FALSE (m.isBrowserVisible());
 }
+
+TEST_F (ManagerTest, TreeKeysMoveTheSelectionAndHandOverToTheList)
+{
+    makeTree (folder, { "Sub/" });
+    writePreset ("Sub/Pad.K562Preset", 3.0f);
+    auto& m = makeManager();
+    showFolder (folder);
+    pumpMessages (30);
+
+    auto selectedFolder = [&m]
+    {
+        auto* item = dynamic_cast<MTreeViewItem*> (m.getTree().getSelectedItem (0));
+        return item != nullptr ? item->folder : juce::File();
+    };
+
+    m.getTree().getRootItem()->getSubItem (1)->setSelected (true, true);   // the Presets node
+    EXPECT_TRUE (m.treeKeyPressed (key (juce::KeyPress::downKey)));
+    EXPECT_EQ (selectedFolder(), folder.getChildFile ("Sub"));
+    m.treeKeyPressed (key (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier));   // modifiers: nothing
+    EXPECT_EQ (selectedFolder(), folder.getChildFile ("Sub"));
+    m.treeKeyPressed (key (juce::KeyPress::homeKey));
+    EXPECT_EQ (selectedFolder(), FavoritesTreeItem::favoritesFolder());
+    m.treeKeyPressed (key (juce::KeyPress::endKey));
+    EXPECT_EQ (selectedFolder(), folder.getChildFile ("Sub"));
+
+    m.treeKeyPressed (key (juce::KeyPress::rightKey));      // the list's first row loads
+    EXPECT_EQ (storedName(), "Sub/Pad");
+    EXPECT_NEAR (regen(), 3.0f, 1e-3);
+}
+
+TEST_F (ManagerTest, DownInEmptyFavouritesLoadsNothing)
+{
+    writePreset ("A.K562Preset", 1.0f);
+    auto& m = makeManager();
+    showFolder (FavoritesTreeItem::favoritesFolder());
+    m.listKeyPressed (key (juce::KeyPress::downKey));
+    EXPECT_EQ (storedName(), "Default");
+    EXPECT_EQ (m.presetLoaded, 0);
+}

@@ -131,6 +131,15 @@ TEST_F (ManagerSafetyTest, DeletingInFavouritesModeNeverDeletesAFolder)
     EXPECT_FALSE (Access::newFolder (m).isEnabled());
     ASSERT_EQ (rowNames(), juce::StringArray ({ "Lead.K562Preset" }));
 
+    // Saving over a favourite and Save as keep the favourites listed.
+    selectRowNamed ("Lead.K562Preset");
+    m.overwriteSelectedPreset();
+    EXPECT_TRUE (m.getFileListModel().favoritesMode);
+    m.savePresetAs ("Copy");
+    EXPECT_TRUE (folder.getChildFile ("Sub/Copy.K562Preset").existsAsFile());   // into the folder listed last
+    EXPECT_TRUE (m.getFileListModel().favoritesMode);
+    EXPECT_EQ (rowNames(), juce::StringArray ({ "Lead.K562Preset" }));
+
     selectRowNamed ("Lead.K562Preset");
     m.getFileListModel().onPresetClicked (lead);     // a click on the row enables Delete again
     EXPECT_TRUE (Access::remove (m).isEnabled());
