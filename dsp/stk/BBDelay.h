@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <cstddef>
 #include <juce_dsp/juce_dsp.h>
 #include "dsp/MSmoother.h"
@@ -180,9 +182,10 @@ private:
     DSPHost* host;
 
     double sampleRate = 44100.0;
-    double delayTime = 0.0;
+    // Settings written by the parameter thread and read per sample: relaxed atomics.
+    std::atomic<double> delayTime { 0.0 };
     double mix = 0.5;
-    double regen = 0.2;
+    std::atomic<double> regen { 0.2 };
     double maxDelaySamples;
 
     DelayL line;
@@ -197,16 +200,16 @@ private:
     Noise noise;
     SineWave lfo;
     double modRateHz = 1.0;
-    double modDepth = 0.0;
-    double texture = 1.0;
+    std::atomic<double> modDepth { 0.0 };
+    std::atomic<double> texture { 1.0 };
     OnePoleHP dcBlock;
     OnePoleLP delayLowPass;
     double noiseOn = 0.0;
     float noiseDb = 0.0f;
     float noiseGain = 1.0f;       // powf (10, noiseDb / 20), recomputed only when the level changes
-    bool feedbackThroughSecondLine = false;
+    std::atomic<bool> feedbackThroughSecondLine { false };
     double prevOut = -101.0;
-    float gate = 1.0f;
+    std::atomic<float> gate { 1.0f };
     bool delayTimeStarted = false;
 
     juce::dsp::StateVariableTPTFilter<double> noiseFilter;

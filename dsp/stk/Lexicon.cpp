@@ -151,11 +151,11 @@ void Lexicon::updateLengths (double newRate)
     base[2] = apL2Length * newScale;
     base[3] = apR2Length * newScale;
 
-    const float highPassPole = s (std::exp (-twoPi * (double) s (highPassHz) / newRate));
+    const float highPassPole = s (std::exp (-twoPi * (double) s (highPassHz.load (std::memory_order_relaxed)) / newRate));
     highPassL.pole = highPassPole;
     highPassR.pole = highPassPole;
 
-    const double lowPassPole = std::exp (-twoPi * lowPassHz / newRate);
+    const double lowPassPole = std::exp (-twoPi * lowPassHz.load (std::memory_order_relaxed) / newRate);
     bandLowPassL.pole = lowPassPole;
     bandLowPassR.pole = lowPassPole;
 
@@ -222,7 +222,7 @@ void Lexicon::clearState() noexcept
 
 inline double Lexicon::stepDecay() noexcept
 {
-    const double target = decay;
+    const double target = decay.load (std::memory_order_relaxed);
 
     // A step from the target returns the target: skip it.
     if (sameBits (decaySmoother.getCurrentValue(), target))
@@ -236,7 +236,7 @@ inline void Lexicon::stepCorners() noexcept
     const double r = rate;
 
     {
-        const double target = highPassHz;
+        const double target = highPassHz.load (std::memory_order_relaxed);
 
         if (! (highPassPolesValid.load (std::memory_order_relaxed)
                && sameBits (highPassSmoother.getCurrentValue(), target)
@@ -254,7 +254,7 @@ inline void Lexicon::stepCorners() noexcept
     }
 
     {
-        const double target = lowPassHz;
+        const double target = lowPassHz.load (std::memory_order_relaxed);
 
         if (! (lowPassPolesValid.load (std::memory_order_relaxed)
                && sameBits (lowPassSmoother.getCurrentValue(), target)
@@ -314,8 +314,8 @@ double Lexicon::tick (double xL, double xR) noexcept
         rightIn = u;
     }
 
-    const double dd1 = decayDiffusion1;
-    const double dd2 = decayDiffusion2;
+    const double dd1 = decayDiffusion1.load (std::memory_order_relaxed);
+    const double dd2 = decayDiffusion2.load (std::memory_order_relaxed);
     const double dn = (double) decayNow;
 
     // 5. Left tank, fed by the right input and the right tank's previous end value.

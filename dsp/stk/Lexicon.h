@@ -58,12 +58,13 @@ public:
 
     // Plain settings written by the owner (a reverb section); read per sample by tick().
     double size = 1.0;
-    double decay = (double) 0.8f;
-    double decayDiffusion1 = (double) 0.7f;
-    double decayDiffusion2 = 0.5;
+    // Written by the parameter thread, read per sample: relaxed atomics.
+    std::atomic<double> decay { (double) 0.8f };
+    std::atomic<double> decayDiffusion1 { (double) 0.7f };
+    std::atomic<double> decayDiffusion2 { 0.5 };
     double inputDiffusion[8] { 0.75, 0.75, 0.625, 0.625, 0.75, 0.75, 0.625, 0.625 };
-    double highPassHz = 100.0;
-    double lowPassHz = 11000.0;
+    std::atomic<double> highPassHz { 100.0 };
+    std::atomic<double> lowPassHz { 11000.0 };
     double dampingHz = 12000.0;
     double noiseGain = 1.0;
 
