@@ -124,7 +124,7 @@ void K_571::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 double K_571::pingPongTarget() const noexcept
 {
-    const float t = juce::jlimit (stk::BBDelay::minDelaySeconds, stk::BBDelay::maxDelaySeconds, delaySeconds);
+    const float t = juce::jlimit (stk::BBDelay::minDelaySeconds, stk::BBDelay::maxDelaySeconds, delaySeconds.load (std::memory_order_relaxed));
     const double maximum = (double) pingPongLine.getBufferLength() - 1.0;
     return std::min ((double) t * spec.sampleRate, maximum);
 }

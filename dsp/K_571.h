@@ -132,8 +132,8 @@ private:
     std::atomic<bool> polarityFlip { false };
     float regenRaw = 0.0f, textureRaw = 0.0f;
 
-    float delaySeconds = 0.0f;
-    bool delayTimeSet = false, offsetsSet = false;
+    std::atomic<float> delaySeconds { 0.0f };
+    std::atomic<bool> delayTimeSet { false }, offsetsSet { false };
     double lastWetProportion = -1.0;
     std::atomic<bool> clearLinesPending { false };
     int nonFiniteResets = 0;

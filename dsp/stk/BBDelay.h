@@ -112,7 +112,7 @@ public:
     void setTexture (float v) noexcept                      { texture = (double) v; }
     void setModRate (float hz) noexcept;
     void setModDepth (float v) noexcept                     { modDepth = (double) std::min (v, 1.0f); }
-    void setNoiseOn (bool on) noexcept                      { noiseOn = on ? 1.0 : 0.0; }
+    void setNoiseOn (bool on) noexcept                      { noiseOn.store (on ? 1.0 : 0.0, std::memory_order_relaxed); }
     void setNoiseLevel (float dB) noexcept;
     void setFeedbackThroughSecondLine (bool on) noexcept    { feedbackThroughSecondLine = on; }
     void setGate (float g) noexcept                         { gate = g; }
@@ -140,8 +140,8 @@ public:
     double getTexture() const noexcept                  { return texture; }
     double getModDepth() const noexcept                 { return modDepth; }
     double getModRate() const noexcept                  { return modRateHz; }
-    double getNoiseOn() const noexcept                  { return noiseOn; }
-    float getNoiseLevel() const noexcept                { return noiseDb; }
+    double getNoiseOn() const noexcept                  { return noiseOn.load (std::memory_order_relaxed); }
+    float getNoiseLevel() const noexcept                { return noiseDb.load (std::memory_order_relaxed); }
     bool isFeedbackThroughSecondLine() const noexcept   { return feedbackThroughSecondLine; }
     float getGate() const noexcept                      { return gate; }
     double getSampleRate() const noexcept               { return sampleRate; }
@@ -204,9 +204,9 @@ private:
     std::atomic<double> texture { 1.0 };
     OnePoleHP dcBlock;
     OnePoleLP delayLowPass;
-    double noiseOn = 0.0;
-    float noiseDb = 0.0f;
-    float noiseGain = 1.0f;       // powf (10, noiseDb / 20), recomputed only when the level changes
+    std::atomic<double> noiseOn { 0.0 };
+    std::atomic<float> noiseDb { 0.0f };
+    std::atomic<float> noiseGain { 1.0f };       // powf (10, noiseDb / 20), recomputed only when the level changes
     std::atomic<bool> feedbackThroughSecondLine { false };
     double prevOut = -101.0;
     std::atomic<float> gate { 1.0f };

@@ -159,9 +159,7 @@ void Lexicon::updateLengths (double newRate)
     bandLowPassL.pole = lowPassPole;
     bandLowPassR.pole = lowPassPole;
 
-    const double dampingPole = std::exp (-twoPi * dampingHz / newRate);
-    dampL.pole = dampingPole;
-    dampR.pole = dampingPole;
+    dampingPole.store (std::exp (-twoPi * dampingHz.load (std::memory_order_relaxed) / newRate), std::memory_order_relaxed);
 
     invalidatePoleCaches();
 }
@@ -170,7 +168,7 @@ void Lexicon::setPreDelay (float seconds)
 {
     const double hostRate = host->getSampleRate();
     const double sec = std::isfinite (seconds) && seconds > 0.0f ? (double) seconds : 0.0;
-    preDelaySeconds = sec;
+    preDelaySeconds.store (sec, std::memory_order_relaxed);
 
     // The prepared lines hold 8 s; a longer request would only be clamped per sample.
     const double samples = std::min (hostRate * sec, std::floor (8.0 * hostRate));
@@ -180,10 +178,8 @@ void Lexicon::setPreDelay (float seconds)
 
 void Lexicon::setDamping (double hz)
 {
-    dampingHz = hz;
-    const double pole = std::exp (-twoPi * hz / rate);
-    dampL.pole = pole;
-    dampR.pole = pole;
+    dampingHz.store (hz, std::memory_order_relaxed);
+    dampingPole.store (std::exp (-twoPi * hz / rate), std::memory_order_relaxed);
 }
 
 void Lexicon::sampleRateChanged (double newRate, double)
@@ -274,7 +270,8 @@ inline void Lexicon::stepCorners() noexcept
 
 double Lexicon::tick (double xL, double xR) noexcept
 {
-    // 1. Corner and decay glides.
+    // 1. Corner and decay glides; both damping filters take up the current pole together.
+    dampL.pole = dampR.pole = dampingPole.load (std::memory_order_relaxed);
     stepCorners();
     const float decayNow = s (stepDecay());
     const double sc = scale;

@@ -129,8 +129,7 @@ namespace
 
         s.setDamping (4000.0f);
         EXPECT_EQ (plate.dampingHz, 4000.0);
-        EXPECT_NEAR (plate.dampL.pole, 0.5655800545678762, 1e-12);
-        EXPECT_NEAR (plate.dampR.pole, 0.5655800545678762, 1e-12);
+        EXPECT_NEAR (plate.getDampingPole(), 0.5655800545678762, 1e-12);
 
         s.setHighPassEdge (250.0f);
         s.setLowPassEdge (3000.0f);

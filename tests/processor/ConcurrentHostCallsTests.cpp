@@ -64,17 +64,19 @@ TEST_F (ConcurrentHostCalls, RestoreSaveAndAutomationWhileAudioRuns)
         }
     });
 
-    // Automation arrives on a thread of the host's own.
+    // Automation of every parameter arrives on a thread of the host's own. (Bypass and Reset
+    // restart the sections' timers, which only the message thread may do.)
+    std::vector<juce::RangedAudioParameter*> automated;
+    for (const auto& id : p->getParameterIds())
+        if (id != PluginIds::bypass && id != PluginIds::reset)
+            automated.push_back (&parameter (*p, id));
+
     std::thread automation ([&]
     {
-        auto& mix = parameter (*p, PluginIds::bbdMix);
-        auto& decay = parameter (*p, PluginIds::decay);
-        auto& lpf = parameter (*p, PluginIds::bbdLpf);
-        for (int i = 0; ! stop.load(); ++i)
+        juce::Random random (2);
+        while (! stop.load())
         {
-            mix.setValueNotifyingHost ((float) (i % 100) / 100.0f);
-            decay.setValueNotifyingHost ((float) (i % 37) / 37.0f);
-            lpf.setValueNotifyingHost ((float) (i % 53) / 53.0f);
+            automated[(size_t) random.nextInt ((int) automated.size())]->setValueNotifyingHost (random.nextFloat());
             std::this_thread::yield();
         }
     });
