@@ -431,3 +431,15 @@ TEST (SliderLAF, TextEntryDisplaysPrintTheirValueAndMirrorWhileEditing)
     EXPECT_LE (looktest::maxDifference (open, 0, 0, leftHalf (frames[0])), 2);
     s.look.getValueLabel()->hideEditor (true);
 }
+
+TEST (SliderLAF, AReadOnlyTextBoxStaysReadOnlyWhenShown)
+{
+    LookedSlider s (SliderLAF::plateSize, 0, 108, 95, 2.0, 1.0);
+    s.slider.setTextBoxIsEditable (false);
+    s.layOut (108, 95);
+    s.look.mouseEnter (looktest::mouseEventOn (s.slider));
+    for (int i = 0; i < 6; ++i)
+        s.look.timerCallback (SliderLAF::fadeInTimer);
+    ASSERT_NEAR (s.look.getValueLabel()->getAlpha(), 1.0f, 0.01f);
+    EXPECT_FALSE (s.look.getValueLabel()->isEditableOnSingleClick());
+}
