@@ -39,9 +39,10 @@ namespace looktest
         return worst;
     }
 
-    inline juce::MouseEvent mouseEventOn (juce::Component& c, juce::Point<float> position = {})
+    inline juce::MouseEvent mouseEventOn (juce::Component& c, juce::Point<float> position = {},
+                                          juce::ModifierKeys mods = juce::ModifierKeys())
     {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
                                  juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                  juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
                                  juce::MouseInputSource::defaultTiltY, &c, &c, juce::Time(), position, juce::Time(), 1, false);

@@ -54,6 +54,42 @@ namespace k562test
         return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
     }
 
+    // The component (with its children) drawn over a solid background, as it would be over a panel.
+    inline juce::Image renderOver (juce::Component& c, juce::Colour background)
+    {
+        juce::Image image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true);
+        juce::Graphics g (image);
+        g.fillAll (background);
+        c.paintEntireComponent (g, true);
+        return image;
+    }
+
+    // Pictures drawn one over the other at their own size on a solid background.
+    inline juce::Image layered (int width, int height, juce::Colour background, std::initializer_list<juce::Image> pictures)
+    {
+        juce::Image image (juce::Image::ARGB, width, height, true);
+        juce::Graphics g (image);
+        g.fillAll (background);
+        for (const auto& picture : pictures)
+            g.drawImageAt (picture, 0, 0);
+        return image;
+    }
+
+    // How many sampled pixels of two pictures differ by more than a rounding step in any channel.
+    inline int differingPixels (const juce::Image& a, const juce::Image& b, int step = 3)
+    {
+        int differing = 0;
+        for (int y = 0; y < juce::jmin (a.getHeight(), b.getHeight()); y += step)
+            for (int x = 0; x < juce::jmin (a.getWidth(), b.getWidth()); x += step)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                if (std::abs (p.getRed() - q.getRed()) > 2 || std::abs (p.getGreen() - q.getGreen()) > 2
+                    || std::abs (p.getBlue() - q.getBlue()) > 2 || std::abs (p.getAlpha() - q.getAlpha()) > 2)
+                    ++differing;
+            }
+        return differing;
+    }
+
     // Writes a picture for a person to look at when K562_SNAPSHOT_DIR is set; tests never need it.
     inline void saveSnapshot (const juce::Image& image, const juce::String& name)
     {

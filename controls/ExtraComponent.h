@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A film-strip picture: one frame of a ring strip chosen by a value getter (0 shows the top
+    frame, 1 the bottom one), or the star field, which runs through its frames by itself. */
+class ExtraComponent : public juce::Component,
+                       public juce::MultiTimer
+{
+public:
+    using ValueGetter = std::function<float()>;
+
+    enum Kind
+    {
+        redRing = 0,
+        whiteRing = 1,
+        turquoiseRing = 2,
+        starField = 3
+    };
+
+    static constexpr int frameTimer = 0;
+    static constexpr int frameIntervalMs = 30;
+    static constexpr float starFieldStep = 0.005f;
+
+    /** The getter is not read by the star field; a kind without a strip draws nothing. */
+    ExtraComponent (int kind, ValueGetter value);
+
+    int getKind() const noexcept                    { return kind; }
+    int getNumFrames() const noexcept               { return frames.size(); }
+    float getPosition() const noexcept              { return position; }
+    const juce::Image& getFrame (int index) const   { return frames.getReference (index); }
+
+    /** The frame the position selects, rounded half away from zero; -1 when out of range. */
+    int getFrameIndex() const noexcept;
+
+    void paint (juce::Graphics&) override;
+    void timerCallback (int timerId) override;
+
+private:
+    void loadFrames();
+
+    ValueGetter getter;
+    float frameCount = 151.0f;
+    juce::Array<juce::Image> frames;
+    float position = 0.0f;
+    int kind;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExtraComponent)
+};

@@ -1,0 +1,494 @@
+#include "controls/SliderLAF.h"
+#include "BinaryData.h"
+
+namespace LAFs
+{
+    namespace
+    {
+        struct Resource
+        {
+            const char* data;
+            int size;
+        };
+
+        juce::Image decode (Resource r)
+        {
+            return r.data != nullptr ? juce::ImageCache::getFromMemory (r.data, r.size) : juce::Image();
+        }
+
+        struct StripKind
+        {
+            Resource image;
+            int frames;
+            int steps;   // 0: not a stepper strip
+        };
+
+        // Film strips and stepper strips by kind; frames run from the lowest value (top) down.
+        bool stripOf (int kind, StripKind& out)
+        {
+            using namespace BinaryData;
+            switch (kind)
+            {
+                case SliderLAF::osType:         out = { { ICON_05_os_type_png, ICON_05_os_type_pngSize }, 3, 3 }; return true;
+                case SliderLAF::noiseDisplay:   out = { { ICON_noise_png,      ICON_noise_pngSize },    113, 0 }; return true;
+                case SliderLAF::trimScrew:      out = { { KNB_SCRW_png,        KNB_SCRW_pngSize },      140, 0 }; return true;
+                case SliderLAF::mainKnob:       out = { { KNB_main_png,        KNB_main_pngSize },      151, 0 }; return true;
+                case SliderLAF::greenLeft:      out = { { SLDR_GRN_L_png,      SLDR_GRN_L_pngSize },    111, 0 }; return true;
+                case SliderLAF::greenRight:     out = { { SLDR_GRN_R_png,      SLDR_GRN_R_pngSize },    111, 0 }; return true;
+                case SliderLAF::blueLeft:       out = { { SLDR_BLU_L_png,      SLDR_BLU_L_pngSize },    111, 0 }; return true;
+                case SliderLAF::blueRight:      out = { { SLDR_BLU_R_png,      SLDR_BLU_R_pngSize },    111, 0 }; return true;
+                case SliderLAF::whiteLeft:      out = { { SLDR_WHT_L_png,      SLDR_WHT_L_pngSize },    111, 0 }; return true;
+                case SliderLAF::whiteRight:     out = { { SLDR_WHT_R_png,      SLDR_WHT_R_pngSize },    111, 0 }; return true;
+                case SliderLAF::regenKnob:      out = { { KNB_big_DLY_png,     KNB_big_DLY_pngSize },   161, 0 }; return true;
+                case SliderLAF::decayKnob:      out = { { KNB_big_RVB_png,     KNB_big_RVB_pngSize },   160, 0 }; return true;
+                case SliderLAF::plateSize:      out = { { KNB_tripos_png,      KNB_tripos_pngSize },      3, 0 }; return true;
+                case SliderLAF::mainOutDisplay: out = { { ICON_mout_png,       ICON_mout_pngSize },     113, 0 }; return true;
+                case SliderLAF::mixRule:        out = { { ICON_mixrule_png,    ICON_mixrule_pngSize },    7, 7 }; return true;
+                case SliderLAF::bbdMode:        out = { { ICON_bbd_mode_png,   ICON_bbd_mode_pngSize },   2, 2 }; return true;
+                default:                        return false;
+            }
+        }
+
+        // Segment images of the selectors, in segment order: off above, on below.
+        int segmentsOf (int kind, Resource (&out)[3])
+        {
+            using namespace BinaryData;
+            switch (kind)
+            {
+                case SliderLAF::rhythm:
+                    out[0] = { BTN_GRN_dotted_png, BTN_GRN_dotted_pngSize };
+                    out[1] = { BTN_GRN_tripple_png, BTN_GRN_tripple_pngSize };
+                    return 2;
+                case SliderLAF::duckingMode:
+                    out[0] = { BTN_duck_png, BTN_duck_pngSize };
+                    out[1] = { BTN_rev_duck_png, BTN_rev_duck_pngSize };
+                    out[2] = { BTN_gate_png, BTN_gate_pngSize };
+                    return 3;
+                case SliderLAF::pingPong:
+                    out[0] = { BTN_TRQ_ppong1_png, BTN_TRQ_ppong1_pngSize };
+                    out[1] = { BTN_TRQ_ppong2_png, BTN_TRQ_ppong2_pngSize };
+                    return 2;
+                default:
+                    return 0;
+            }
+        }
+
+        bool isSegmentKind (int kind) noexcept
+        {
+            return kind == SliderLAF::rhythm || kind == SliderLAF::duckingMode || kind == SliderLAF::pingPong;
+        }
+
+        int roundHalfAway (float x) noexcept { return (int) std::round (x); }
+    }
+
+    //==============================================================================
+    SliderLAF::SliderLAF (int k, int v) : kind (k), variant (v)
+    {
+        loadImages (kind);
+    }
+
+    void SliderLAF::loadImages (int k)
+    {
+        frames.clearQuick();
+
+        StripKind strip;
+        Resource segmentResources[3] {};
+        if (stripOf (k, strip))
+        {
+            frameCount = strip.frames;
+            if (strip.steps > 0)
+                stepCount = strip.steps;
+            const auto image = decode (strip.image);
+            const int frameHeight = image.getHeight() / frameCount;
+            for (int i = 0; i < frameCount; ++i)
+                frames.add (image.isValid() ? image.getClippedImage ({ 0, i * frameHeight, image.getWidth(), frameHeight })
+                                            : juce::Image());
+        }
+        else if (const int n = segmentsOf (k, segmentResources); n > 0)
+        {
+            frameCount = 2;
+            for (int s = 0; s < n; ++s)
+            {
+                const auto image = decode (segmentResources[s]);
+                const int half = image.getHeight() / 2;
+                segmentImages[s][0] = image.getClippedImage ({ 0, 0, image.getWidth(), half });
+                segmentImages[s][1] = image.getClippedImage ({ 0, half, image.getWidth(), half });
+            }
+        }
+        else
+        {
+            // No picture: the frame list still has its frame count of empty frames.
+            for (int i = 0; i < frameCount; ++i)
+                frames.add (juce::Image());
+        }
+    }
+
+    void SliderLAF::setGeometry (float w, float h, float iw, float ih, float cx, float cy)
+    {
+        width = w;
+        height = h;
+        innerWidth  = iw > 0.0f ? iw : w;
+        innerHeight = ih > 0.0f ? ih : h;
+        centreX = cx > 0.0f ? cx : w * 0.5f;
+        centreY = cy > 0.0f ? cy : h * 0.5f;
+        geometryChanged = true;
+    }
+
+    //==============================================================================
+    juce::Rectangle<float> SliderLAF::computeDrawRect() const
+    {
+        const auto& first = frames.isEmpty() ? juce::Image() : frames.getReference (0);
+        const float w0 = (float) first.getWidth(), h0 = (float) first.getHeight();
+        float rw = innerWidth;
+        float rh = w0 > 0.0f ? rw * h0 / w0 : 0.0f;
+
+        if (innerWidth > 0.0f || innerHeight > 0.0f || centreX > 0.0f || centreY > 0.0f)
+        {
+            float x = centreX - rw / 2.0f;
+            float y = centreY - rh / 2.0f;
+            switch (kind)
+            {
+                case trimScrew:
+                    // Placed for the full size, then drawn at half of it.
+                    x = width * 0.74f - rw / 2.0f;
+                    y = centreY * 1.65f - rh / 2.0f;
+                    rw = innerWidth * 0.5f;
+                    rh = rh / 2.0f;
+                    break;
+                case mainKnob:
+                case regenKnob:  y = centreY * 0.8f - rh / 2.0f;  break;
+                case greenLeft: case greenRight: case blueLeft: case blueRight: case whiteLeft: case whiteRight:
+                                 y = centreY * 0.95f - rh / 2.0f; break;
+                case decayKnob:  y = centreY * 0.85f - rh / 2.0f; break;
+                case plateSize:  y = centreY * 1.18f - rh / 2.0f; break;
+                default: break;
+            }
+            return { x, y, rw, rh };
+        }
+        return { 0.0f, 0.0f, rw, rh };
+    }
+
+    int SliderLAF::frameIndexFor (double value, float sliderPos) const
+    {
+        if (variant == stepper)
+            return (int) value;
+        return roundHalfAway ((float) (frameCount - 1) * sliderPos);
+    }
+
+    void SliderLAF::drawFrame (juce::Graphics& g, int index, juce::Rectangle<float> area) const
+    {
+        // An index outside the strip (a stepper value above its strip, a value out of range)
+        // draws nothing rather than reading past the frames.
+        if (index < 0 || index >= frames.size())
+            return;
+        const auto& frame = frames.getReference (index);
+        if (frame.isValid() && area.getWidth() > 0.0f && area.getHeight() > 0.0f)
+            g.drawImage (frame, area, juce::RectanglePlacement::stretchToFit, false);
+    }
+
+    //==============================================================================
+    void SliderLAF::attach (juce::Slider& s)
+    {
+        slider = &s;
+        s.addListener (this);
+        s.addMouseListener (this, true);
+        s.addKeyListener (this);
+
+        if (variant == segments || variant == stepper)
+        {
+            // These controls change only through the look's clicks: the first drag disables the
+            // slider's own dragging for good.
+            s.onDragStart = [this]
+            {
+                if (slider != nullptr && kind != none)
+                    slider->setEnabled (false);
+            };
+            if (valueLabel != nullptr && valueLabelEnabled)
+                valueLabel->setVisible (false);
+        }
+        else
+        {
+            s.setTextBoxStyle (valueLabelEnabled ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox, false,
+                               (int) width, (int) (height * 0.01f));
+        }
+
+        if (valueLabel != nullptr && valueLabelEnabled)
+        {
+            if (textEntry)
+            {
+                valueLabel->setVisible (false);
+                valueLabel->addListener (this);
+                s.setDoubleClickReturnValue (false, 0.0);
+            }
+            else
+            {
+                valueLabel->setAlpha (0.0f);
+            }
+        }
+        geometryChanged = false;
+    }
+
+    void SliderLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sliderPos, float, float, juce::Slider& s)
+    {
+        if (geometryChanged)
+            attach (s);
+
+        g.setFont (font);
+        drawRect = computeDrawRect();
+        const double value = s.getValue();
+
+        if (variant == stepper)
+        {
+            drawFrame (g, frameIndexFor (value, sliderPos), drawRect);
+            return;
+        }
+        if (variant == segments && isSegmentKind (kind))
+        {
+            drawSegments (g, (int) value);
+            return;
+        }
+
+        const bool labelInUse = valueLabel != nullptr && valueLabelEnabled;
+        if (textEntry && labelInUse && valueLabel->isBeingEdited())
+        {
+            drawFrame (g, roundHalfAway ((1.0f - sliderPos) * (float) (frameCount - 1)), drawRect);
+            return;
+        }
+
+        drawFrame (g, frameIndexFor (value, sliderPos), drawRect);
+        if (textEntry && labelInUse)
+        {
+            g.setFont (font.withHorizontalScale (0.7f));
+            g.setColour (juce::Colour (0xffffff00));
+            g.drawText (juce::String (value, 1),
+                        juce::Rectangle<float> ((float) s.getWidth() * 0.5f, 0.0f, (float) s.getWidth() * 0.6f, (float) s.getHeight()),
+                        juce::Justification::centred, true);
+        }
+    }
+
+    void SliderLAF::drawSegments (juce::Graphics& g, int value) const
+    {
+        const float W = width, H = height;
+        juce::Rectangle<float> rects[3];
+        int count = 2;
+        switch (kind)
+        {
+            case rhythm:
+                rects[0] = { 0.0f, 0.0f, W * 0.6334f, H };
+                rects[1] = { W * 0.366f, 0.0f, W * 0.6334f, H };
+                break;
+            case pingPong:
+                rects[0] = { 0.0f, 0.0f, W * 0.6055f, H };
+                rects[1] = { W * 0.3944f, 0.0f, W * 0.6055f, H };
+                break;
+            default:
+                count = 3;
+                rects[0] = { 0.0f, 0.0f, W * 0.33f, H };
+                rects[1] = { W * 0.33f, 0.0f, W * 0.33f, H };
+                rects[2] = { W * 0.66f, 0.0f, W * 0.33f, H };
+                break;
+        }
+        if (value < 0 || value > count)
+            return;
+
+        // The lit segment goes last, on top where two segments overlap.
+        for (int s = 0; s < count; ++s)
+            if (s + 1 != value)
+                g.drawImage (segmentImages[s][0], rects[s], juce::RectanglePlacement::stretchToFit, false);
+        if (value > 0)
+            g.drawImage (segmentImages[value - 1][1], rects[value - 1], juce::RectanglePlacement::stretchToFit, false);
+    }
+
+    //==============================================================================
+    juce::Label* SliderLAF::createSliderTextBox (juce::Slider& s)
+    {
+        auto* label = LookAndFeel_V4::createSliderTextBox (s);
+        valueLabel = label;
+        label->setJustificationType (juce::Justification::centred);
+        label->setFont (font);
+        label->setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
+        label->setColour (juce::Label::textWhenEditingColourId, juce::Colour (0xffffffff));
+        label->setColour (juce::Label::backgroundColourId, juce::Colour (0xff000000));
+        label->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff000000));
+        label->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+        return label;
+    }
+
+    juce::Slider::SliderLayout SliderLAF::getSliderLayout (juce::Slider& s)
+    {
+        const auto* parent = s.getParentComponent();
+        const float P = parent != nullptr ? (float) parent->getWidth() : 0.0f;
+        const float Q = parent != nullptr ? (float) parent->getHeight() : 0.0f;
+
+        juce::Slider::SliderLayout layout;
+        layout.sliderBounds = { 0, 0, (int) width, (int) height };
+        const int tw = (int) (Q * 0.16f), th = (int) (P * 0.027f);
+        const int x = (int) (width * 0.5f) - tw / 2;
+        const int y = kind == trimScrew ? (int) (P * 0.0135f) - th / 2     // above the trim, not below
+                                        : (int) (height - P * 0.0135f) - th / 2;
+        layout.textBoxBounds = textBoxBounds = { x, y, tw, th };
+
+        font.setHeight (juce::jlimit (0.1f, 10000.0f, P * 0.025f));
+        font.setHorizontalScale (0.8f);
+        return layout;
+    }
+
+    void SliderLAF::fillTextEditorBackground (juce::Graphics&, int, int, juce::TextEditor& editor)
+    {
+        // No background. Apply the look's font only when it differs: applying it repaints the
+        // editor, which from inside its own paint would repaint for ever.
+        const auto wanted = juce::Font (font.getHeight()).withHorizontalScale (font.getHorizontalScale());
+        if (editor.getJustificationType() != juce::Justification::centred)
+            editor.setJustification (juce::Justification::centred);
+        if (editor.getFont() != wanted)
+            editor.applyFontToAllText (wanted);
+    }
+
+    //==============================================================================
+    bool SliderLAF::isFadingLabel() const noexcept
+    {
+        return slider != nullptr && kind != none && valueLabel != nullptr && valueLabelEnabled;
+    }
+
+    void SliderLAF::mouseEnter (const juce::MouseEvent&)
+    {
+        if (textEntry)
+            return;
+        stopTimer (fadeOutTimer);
+        startTimer (fadeInTimer, 25);
+    }
+
+    void SliderLAF::mouseMove (const juce::MouseEvent&)
+    {
+        if (textEntry || isTimerRunning (fadeInTimer))
+            return;
+        stopTimer (fadeOutTimer);
+        startTimer (fadeInTimer, 25);
+    }
+
+    void SliderLAF::mouseExit (const juce::MouseEvent&)
+    {
+        if (! textEntry)
+            startTimer (holdTimer, 1000);
+    }
+
+    void SliderLAF::timerCallback (int timerID)
+    {
+        if (! isFadingLabel() || timerID < fadeInTimer || timerID > holdTimer)
+            return;
+
+        auto& label = *valueLabel;
+        label.setEditable (label.getAlpha() >= 0.01f, false, false);
+
+        switch (timerID)
+        {
+            case fadeInTimer:
+            {
+                const float alpha = label.getAlpha() + 0.2f;
+                label.setAlpha (juce::jmin (1.0f, alpha));
+                if (alpha >= 1.0f)
+                    stopTimer (fadeInTimer);
+                break;
+            }
+            case holdTimer:
+                if (! (slider->isMouseOverOrDragging() || label.isMouseOverOrDragging() || label.isBeingEdited()))
+                {
+                    stopTimer (holdTimer);
+                    startTimer (fadeOutTimer, 50);
+                }
+                break;
+            case fadeOutTimer:
+            {
+                const float alpha = label.getAlpha() - 0.1f;
+                label.setAlpha (juce::jmax (0.0f, alpha));
+                if (alpha <= 0.0f)
+                {
+                    stopTimer (fadeOutTimer);
+                    label.hideEditor (true);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    void SliderLAF::mouseDoubleClick (const juce::MouseEvent&)
+    {
+        if (textEntry && valueLabel != nullptr && valueLabelEnabled)
+        {
+            valueLabel->setVisible (true);
+            valueLabel->showEditor();
+        }
+    }
+
+    void SliderLAF::editorHidden (juce::Label* label, juce::TextEditor&)
+    {
+        if (label != nullptr)
+            label->setVisible (false);
+    }
+
+    //==============================================================================
+    void SliderLAF::mouseDown (const juce::MouseEvent& e)
+    {
+        if (slider == nullptr || kind == none)
+            return;
+
+        // The segments' lit state always comes from the value as it stands now: a preset load, an
+        // A/B switch, undo or automation may have changed it since the last click.
+        const int v = (int) slider->getValue();
+        for (int s = 0; s < 3; ++s)
+            segmentStates[s] = (v == s + 1) ? 1 : 0;
+
+        if (e.mods.isLeftButtonDown())
+            slider->setVelocityModeParameters (0.01, 0, 0.1, true, juce::ModifierKeys::ctrlModifier);
+        else if (e.mods.isRightButtonDown())
+            slider->setVelocityModeParameters (0.01, 0, 0.1, true, juce::ModifierKeys::rightButtonModifier);
+
+        if (! clicksEnabled)
+            return;
+
+        if (variant == stepper)
+        {
+            int n = v;
+            if (e.mods.isLeftButtonDown())       n = v + 1;
+            else if (e.mods.isRightButtonDown()) n = v - 1;
+            else                                 return;
+            if (n >= stepCount) n = 0;
+            if (n < 0)          n = stepCount - 1;
+            slider->setValue (n, juce::sendNotification);
+            return;
+        }
+
+        if (variant == segments && isSegmentKind (kind))
+            clickSegments (e);
+    }
+
+    void SliderLAF::clickSegments (const juce::MouseEvent& e)
+    {
+        const auto p = e.getEventRelativeTo (slider).position;
+        const int x = juce::roundToInt (p.x), y = juce::roundToInt (p.y);
+        const bool inHeight = y >= 0 && y < (int) height;
+
+        if (kind == duckingMode)
+        {
+            const int a = (int) (width * 0.33f), b = (int) (width * 0.66f);
+            if (! inHeight)
+                return;
+            if (x >= 0 && x < a)          selectSegment (1);
+            else if (x >= a && x < 2 * a) selectSegment (2);
+            else if (x >= b && x < a + b) selectSegment (3);
+            return;
+        }
+
+        selectSegment (x >= 0 && x < (int) (width * 0.5f) && inHeight ? 1 : 2);
+    }
+
+    void SliderLAF::selectSegment (int segment)
+    {
+        const bool wasOn = segmentStates[segment - 1] == 1;
+        slider->setValue (wasOn ? 0 : segment, juce::sendNotificationAsync);
+        for (int s = 0; s < 3; ++s)
+            segmentStates[s] = (s == segment - 1 && ! wasOn) ? 1 : 0;
+    }
+}
