@@ -392,5 +392,11 @@ namespace k562test
         setBusLayout (*processor, juce::AudioChannelSet::mono());
         auto& mono = open (smallPanel);
         expectSnapshotShows (mono, "delay-410-mono", MainPanelLayout::leftSection, { &mono.offsetLKnob });
+
+        // Section off: the mask dims everything below the power switch.
+        auto& off = open (smallPanel);
+        setValue (*processor, PluginIds::bbdPower, 0.0f);
+        off.timerCallback (K571GUI::maskTimer);
+        expectSnapshotShows (off, "delay-410-off", MainPanelLayout::leftSection, { &off.regenKnob, &off.powerMask });
     }
 }

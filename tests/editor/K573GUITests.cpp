@@ -329,5 +329,11 @@ namespace k562test
             auto& p = open (size);
             expectSnapshotShows (p, "reverb-" + juce::String (size.width), MainPanelLayout::rightSection, { &p.decayKnob, &p.plateSizeSelector, &p.powerButton });
         }
+
+        // Section off: the mask dims everything below the power switch.
+        auto& off = open (smallPanel);
+        setValue (*processor, PluginIds::revPower, 0.0f);
+        off.timerCallback (K573GUI::maskTimer);
+        expectSnapshotShows (off, "reverb-410-off", MainPanelLayout::rightSection, { &off.decayKnob, &off.powerMask });
     }
 }
