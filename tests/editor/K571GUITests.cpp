@@ -4,32 +4,7 @@
 
 namespace k562test
 {
-    class DelayPanelTest : public FreshHomeTest
-    {
-    protected:
-        void SetUp() override
-        {
-            FreshHomeTest::SetUp();
-            processor = makeProcessor();
-        }
-
-        void TearDown() override
-        {
-            panel.reset();
-            processor.reset();
-        }
-
-        K571GUI& open (PanelSize size = smallPanel)
-        {
-            panel = std::make_unique<K571GUI> (*processor);
-            panel->setSize (size.width, size.height);
-            panel->setVisible (true);   // as inside the editor, so hit tests find the children
-            return *panel;
-        }
-
-        std::unique_ptr<PluginProcessor> processor;
-        std::unique_ptr<K571GUI> panel;
-    };
+    using DelayPanelTest = PanelTest<K571GUI>;
 
     // Counts the notifications a slider sends.
     struct ChangeCounter : juce::Slider::Listener

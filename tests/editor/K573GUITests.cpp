@@ -4,32 +4,7 @@
 
 namespace k562test
 {
-    class ReverbPanelTest : public FreshHomeTest
-    {
-    protected:
-        void SetUp() override
-        {
-            FreshHomeTest::SetUp();
-            processor = makeProcessor();
-        }
-
-        void TearDown() override
-        {
-            panel.reset();
-            processor.reset();
-        }
-
-        K573GUI& open (PanelSize size = smallPanel)
-        {
-            panel = std::make_unique<K573GUI> (*processor);
-            panel->setSize (size.width, size.height);
-            panel->setVisible (true);   // as inside the editor, so hit tests find the children
-            return *panel;
-        }
-
-        std::unique_ptr<PluginProcessor> processor;
-        std::unique_ptr<K573GUI> panel;
-    };
+    using ReverbPanelTest = PanelTest<K573GUI>;
 
     //==============================================================================
     TEST_F (ReverbPanelTest, EveryControlSitsAtItsDesignRectangleAtBothSizes)

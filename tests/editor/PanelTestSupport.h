@@ -22,6 +22,36 @@ namespace k562test
         return { sx (x), sy (y), sx (w), sy (h) };
     }
 
+    // A fresh processor per test and the panel opened on it at a size, as the main panel
+    // would show it (visible, so hit tests find the children).
+    template <typename Panel>
+    class PanelTest : public FreshHomeTest
+    {
+    protected:
+        void SetUp() override
+        {
+            FreshHomeTest::SetUp();
+            processor = makeProcessor();
+        }
+
+        void TearDown() override
+        {
+            panel.reset();
+            processor.reset();
+        }
+
+        Panel& open (PanelSize size = smallPanel)
+        {
+            panel = std::make_unique<Panel> (*processor);
+            panel->setSize (size.width, size.height);
+            panel->setVisible (true);
+            return *panel;
+        }
+
+        std::unique_ptr<PluginProcessor> processor;
+        std::unique_ptr<Panel> panel;
+    };
+
     // Lets pending asynchronous notifications (slider and button async updates) arrive.
     inline void deliverAsyncUpdates()
     {
