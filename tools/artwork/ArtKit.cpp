@@ -103,7 +103,7 @@ namespace artkit
     //==============================================================================
     void knob (Graphics& g, Point<float> c, float r, float value, const KnobStyle& style)
     {
-        const float start = sweepAngle (0.0f), end = sweepAngle (1.0f), angle = sweepAngle (value);
+        const float start = style.angleOf (0.0f), end = style.angleOf (1.0f), angle = style.angleOf (value);
 
         // Scale: the ticks sit outside the cap on the frame itself, so they are part of the knob.
         if (style.ticks)

@@ -72,6 +72,8 @@ namespace artkit
         bool valueArc = true;
         bool ticks = true;
         float capShade = 1.0f;
+        // Pointer angle for a value 0..1; the default sweeps -135..+135 degrees.
+        std::function<float (float)> angleOf = sweepAngle;
     };
     void knob (juce::Graphics& g, juce::Point<float> centre, float radius, float value, const KnobStyle& style);
 

@@ -58,7 +58,7 @@ namespace artwork
             g.setColour (Colours::white.withAlpha (0.07f));
             g.drawRoundedRectangle (area.reduced (0.5f), 12.0f, 1.2f);
             g.setColour (accent.withAlpha (0.85f));
-            g.fillRoundedRectangle (area.getX() + 24.0f, area.getY() + 6.0f, 70.0f, 3.0f, 1.5f);
+            g.fillRoundedRectangle (area.getX() + 34.0f, area.getY() + 6.0f, 70.0f, 3.0f, 1.5f);
             for (auto p : { area.getTopLeft().translated (16.0f, 16.0f), area.getTopRight().translated (-16.0f, 16.0f),
                             area.getBottomLeft().translated (16.0f, -16.0f), area.getBottomRight().translated (-16.0f, -16.0f) })
                 screw (g, p, noise);
@@ -90,7 +90,7 @@ namespace artwork
             g.addTransform (AffineTransform::translation (ox, 0.0f));
 
             plate (g, { 10.0f, 56.0f, 800.0f, 1154.0f }, accent, noise);
-            title (g, { 30.0f, 64.0f, 146.0f, 52.0f }, "BBD DELAY", "ANALOG  ECHO", accent);
+            title (g, { 40.0f, 64.0f, 136.0f, 52.0f }, "BBD DELAY", "ANALOG  ECHO", accent);
 
             well (g, { 22.0f, 920.0f, 776.0f, 278.0f });                    // filters and levels
             g.setColour (Colours::black.withAlpha (0.22f));                 // Regen dial
@@ -140,7 +140,7 @@ namespace artwork
             g.addTransform (AffineTransform::translation (ox, 0.0f));
 
             plate (g, { 10.0f, 56.0f, 800.0f, 1154.0f }, accent, noise);
-            title (g, { 30.0f, 64.0f, 200.0f, 52.0f }, "PLATE REVERB", "STEEL  PLATE", accent);
+            title (g, { 40.0f, 64.0f, 200.0f, 52.0f }, "PLATE REVERB", "STEEL  PLATE", accent);
 
             well (g, { 22.0f, 920.0f, 776.0f, 278.0f });
             well (g, { 598.0f, 506.0f, 154.0f, 330.0f });                   // diffusion pair
@@ -203,6 +203,9 @@ namespace artwork
             captionBelow (g, L::mix, "MIX", mainBand);
             captionBelow (g, L::sat, "SAT", mainBand);
             captionBelow (g, L::out, "OUT", mainBand);
+
+            // The level meter draws itself into this recess, below the meter-mode switch.
+            well (g, toRect (L::levelMeter).expanded (6.0f, 4.0f), 6.0f);
         }
 
         void topRow (Graphics& g)

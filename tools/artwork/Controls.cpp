@@ -135,7 +135,7 @@ namespace artwork
             };
             // Travel ends short of the curve's ends, so the thumb stays clear of the routing icon
             // that the panel draws under the slider's lower corner.
-            const float tTop = 0.06f, tBottom = 0.86f;
+            const float tTop = 0.09f, tBottom = 0.86f;
             auto curve = [&] (float ta, float tb)
             {
                 Path p;
@@ -203,15 +203,38 @@ namespace artwork
         }
 
         //==============================================================================
-        Image mainKnob (const ImageSpec& s, Colour accent, float radiusFactor, Point<float> centre, bool ticks = true)
+        Image mainKnob (const ImageSpec& s, Colour accent, float radiusFactor, Point<float> centre, bool ticks = true,
+                        std::function<float (float)> angleOf = sweepAngle)
         {
             return strip (s, [&] (Graphics& g, Rectangle<float>, int i)
             {
                 KnobStyle style;
                 style.accent = accent;
                 style.ticks = ticks;
+                style.angleOf = angleOf;
                 knob (g, centre, (float) s.width * radiusFactor, proportion (i, s.frames), style);
             });
+        }
+
+        // The Regen knob points at the printed scale: its angle for 0, 1, ..., 10 is the direction of
+        // that number's click mark from the dial's centre, and runs straight between them.
+        std::function<float (float)> regenScaleAngle()
+        {
+            namespace L = DelayPanelLayout;
+            std::vector<float> angles;
+            const Point<float> dial { 102.0f, 100.0f };    // in the knob's box: the frame sits 2.5 above
+            for (int m = 0; m < L::numRegenMarks; ++m)
+            {
+                const auto r = L::regenMark (m);
+                const Point<float> c { r.centreX() - L::regen.x, r.centreY() - L::regen.y };
+                angles.push_back (std::atan2 (c.x - dial.x, dial.y - c.y));
+            }
+            return [angles] (float v)
+            {
+                const float x = jlimit (0.0f, 1.0f, v) * (float) (angles.size() - 1);
+                const int k = jmin ((int) x, (int) angles.size() - 2);
+                return angles[(size_t) k] + (angles[(size_t) k + 1] - angles[(size_t) k]) * (x - (float) k);
+            };
         }
 
         Image ringDisplay (const ImageSpec& s, Point<float> centre, float radius, float thickness, Colour accent, int segments)
@@ -442,7 +465,12 @@ namespace artwork
                 { "ICON_09_arrow_RIGHT.png", [] (auto& s) { return twoState (s, [] (Graphics& g, Rectangle<float> f, bool lit)
                     { triangleSymbol (g, f.reduced (2.0f), lit ? colours::white : colours::dimCaption, false); }); } },
                 { "S_button.png",            [] (auto& s) { return textKey (s, colours::yellow, "S", 0.55f); } },
-                { "BTN_RMS_PK_switch.png",   [] (auto& s) { return splitKey (s, colours::white, "RMS", "PEAK", 0.34f); } },
+                // The level meter lies over the lower half of the meter-mode switch: only its upper half is drawn.
+                { "BTN_RMS_PK_switch.png",   [] (auto& s) { return strip (s, [&s] (Graphics& g, Rectangle<float> f, int i)
+                    { const auto top = f.withHeight (f.getHeight() * 0.5f).reduced (f.getWidth() * 0.04f, 0.0f);
+                      Image half = splitKey ({ s.fileName, (int) top.getWidth(), (int) top.getHeight() * 2, 2 }, colours::white, "RMS", "PEAK", 0.5f);
+                      g.drawImageAt (half.getClippedImage ({ 0, i * (int) top.getHeight(), half.getWidth(), (int) top.getHeight() }),
+                                     (int) top.getX(), 0); }); } },
                 { "ICON_order.png",          [] (auto& s) { return twoState (s, [] (Graphics& g, Rectangle<float> f, bool on)
                     { key (g, f, true, colours::white, [on, f] (Graphics& gg, Rectangle<float> b, Colour)
                         { arrowLabel (gg, b, colours::caption, on ? "REV" : "DLY", on ? "DLY" : "REV", f.getHeight() * 0.36f); }); }); } },
@@ -484,7 +512,7 @@ namespace artwork
                 { "BTN_duck.png",        [] (auto& s) { return textKey (s, colours::turquoise, "DUCK", 0.36f); } },
                 { "BTN_rev_duck.png",    [] (auto& s) { return textKey (s, colours::turquoise, "R-DUCK", 0.33f); } },
                 { "BTN_gate.png",        [] (auto& s) { return textKey (s, colours::turquoise, "GATE", 0.36f); } },
-                { "KNB_big_DLY.png",     [] (auto& s) { return mainKnob (s, colours::green, 0.40f, { 102.0f, 102.5f }, false); } },
+                { "KNB_big_DLY.png",     [] (auto& s) { return mainKnob (s, colours::green, 0.40f, { 102.0f, 102.5f }, false, regenScaleAngle()); } },
                 { "KNB_big_RVB.png",     [] (auto& s) { return mainKnob (s, colours::blue, 0.36f, { 138.5f, 130.0f }); } },
                 { "KNB_tripos.png",      [] (auto& s) { return strip (s, [] (Graphics& g, Rectangle<float>, int i)
                     { // Centred where the selector's hit circle lies; the pointer aims at the printed marks.
