@@ -57,7 +57,6 @@ public:
     /** The 1-based id of the selected item as a value: setting it selects that item. */
     juce::Value& getSelectedIdAsValue() noexcept         { return selectedId; }
 
-    void setListBackgroundColour (juce::Colour c)        { listBackground = c; repaint(); }
 
     void addListener (Listener* l)                       { listeners.add (l); }
     void removeListener (Listener* l)                    { listeners.remove (l); }

@@ -329,7 +329,9 @@ TEST (MComboBoxLAF, OpenListDrawsOneTickAndTheTextsOverTheBackground)
         EXPECT_EQ (inkIn (tick, ink) > 10, i == 4) << "tick of item " << i;
         EXPECT_GT (inkIn (text, ink), 20) << "text of item " << i;
         if (i != 4)   // the selected item takes the look's toggled-on button colour
+        {
             EXPECT_EQ (image.getPixelAt (row.getRight() - 2, row.getY() + 2).getARGB(), 0xFF000000u) << "background of item " << i;
+        }
     }
 
     // The face shows the choice centred, in the chosen item's colour.
