@@ -22,29 +22,25 @@ void MSlider::setHitCircle (float centreX, float centreY, float radius)
 void MSlider::setHitArc (bool bulgesLeft, float stroke)
 {
     shape = arc;
-    arcBulgesLeft = bulgesLeft ? 1.0f : 0.0f;
+    arcBulgesLeft = bulgesLeft;
     arcStroke = stroke;
 }
 
 void MSlider::setHitBand (float x, float y, float width, float height)
 {
-    bandX = x;
-    bandY = y;
-    bandW = width;
-    bandH = height;
+    bandArea = { x, y, width, height };
 }
 
-bool MSlider::bandContains (float x, float y)
+bool MSlider::bandContains (int x, int y)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    band = { w * bandX, h * bandY, w * bandW, h * bandH };
-    return band.getX() <= x && x < band.getRight() && band.getY() <= y && y < band.getBottom();
+    band = { w * bandArea.x, h * bandArea.y, w * bandArea.width, h * bandArea.height };
+    return bandArea.contains (x, y, getWidth(), getHeight());
 }
 
 bool MSlider::hitTest (int x, int y)
 {
     const int w = getWidth(), h = getHeight();
-    const auto fx = (float) x, fy = (float) y;
 
     switch (shape)
     {
@@ -61,14 +57,13 @@ bool MSlider::hitTest (int x, int y)
             if (dx * dx + dy * dy <= r * r)
                 return true;
 
-            return bandContains (fx, fy);
+            return bandContains (x, y);
         }
 
         case arc:
         {
-            const bool left = arcBulgesLeft != 0.0f;
-            const float endX = (float) w * (left ? 0.82f : 0.18f);
-            const float controlX = (float) w * (left ? 0.17f : 0.83f);
+            const float endX = (float) w * (arcBulgesLeft ? 0.82f : 0.18f);
+            const float controlX = (float) w * (arcBulgesLeft ? 0.17f : 0.83f);
 
             arcPath.clear();
             arcPath.startNewSubPath (endX, 0.0f);
@@ -78,10 +73,10 @@ bool MSlider::hitTest (int x, int y)
             juce::PathStrokeType ((float) w * arcStroke, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
                 .createStrokedPath (outline, arcPath);
 
-            if (outline.contains (fx, fy, 1.0f))
+            if (outline.contains ((float) x, (float) y, 1.0f))
                 return true;
 
-            return bandContains (fx, fy);
+            return bandContains (x, y);
         }
 
         default:

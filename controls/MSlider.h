@@ -46,17 +46,18 @@ public:
     bool hitTest (int x, int y) override;
 
 private:
-    bool bandContains (float x, float y);
+    bool bandContains (int x, int y);
 
     int shape = wholeBox;
 
     float circleX = 1.0f, circleY = 0.816f, circleRadius = 1.0f;
-    float arcBulgesLeft = 0.0f, arcStroke = 0.55f;
+    bool arcBulgesLeft = false;
+    float arcStroke = 0.55f;
 
     HitArea hitRectangle;
 
     juce::Rectangle<float> band;
-    float bandX = 0.1f, bandY = 0.8f, bandW = 0.8f, bandH = 0.2f;
+    HitArea bandArea { 0.1f, 0.8f, 0.8f, 0.2f };
 
     juce::Path arcPath;
 
