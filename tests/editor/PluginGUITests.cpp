@@ -555,3 +555,25 @@ TEST_F (PluginGUITest, PanelRendersOverItsBackgroundAtBothSizes)
             EXPECT_GT (inkedPixels (alone, c->getBounds()), c->getWidth() * c->getHeight() / 10) << c->getBounds().toString();
     }
 }
+
+TEST_F (PluginGUITest, MonoNoticeRendersOverThePanel)
+{
+    auto& gui = openMain (baseSize);
+    setBusLayout (*processor, juce::AudioChannelSet::mono());
+    tick (gui);
+    gui.mouseDown (mouseEventAt (gui.delayPanel.pingPongSelector, { 5.0f, 5.0f }));
+    for (int i = 0; i < 10 && gui.toast.getMessageAlpha() < 1.0f; ++i)
+        gui.toast.timerCallback (ToastMessage::fadeInTimer);
+    ASSERT_FLOAT_EQ (gui.toast.getMessageAlpha(), 1.0f);
+
+    juce::Image composed (juce::Image::ARGB, baseSize.width, baseSize.height, true);
+    {
+        juce::Graphics g (composed);
+        g.drawImage (gui.getBackground(), composed.getBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        g.drawImageAt (gui.createComponentSnapshot (gui.getLocalBounds(), true, 1.0f), 0, 0);
+    }
+    EXPECT_TRUE (writePng (composed, snapshotFolder().getChildFile ("main-panel-mono-notice.png")));
+    EXPECT_GT (inkedPixels (gui.toast.createComponentSnapshot (gui.toast.getBox(), true, 1.0f),
+                            { 0, 0, gui.toast.getBox().getWidth(), gui.toast.getBox().getHeight() }),
+               gui.toast.getBox().getWidth() * gui.toast.getBox().getHeight() / 2);
+}
