@@ -230,6 +230,16 @@ namespace k562test
         EXPECT_NEAR (p.clockRateKnob.getValue(), 133.3, 1.0e-4);
     }
 
+    TEST_F (DelayPanelTest, AStoredLockAppliesWhenThePanelOpens)
+    {
+        processor->hostTempo = 90.0;
+        setValue (*processor, PluginIds::bbdLockToDaw, 1.0f);
+        auto& p = open();
+        EXPECT_FALSE (p.clockRateKnob.isEnabled());
+        deliverAsyncUpdates();
+        EXPECT_FLOAT_EQ (valueOf (*processor, PluginIds::clockRate), 90.0f);
+    }
+
     TEST_F (DelayPanelTest, SwitchingControlsBackOnKeepsThePanelsRules)
     {
         auto& p = open();

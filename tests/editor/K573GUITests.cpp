@@ -157,6 +157,16 @@ namespace k562test
         EXPECT_FLOAT_EQ (valueOf (*processor, PluginIds::preDelay), 462.0f);
     }
 
+    TEST_F (ReverbPanelTest, AStoredLockAppliesWhenThePanelOpens)
+    {
+        processor->hostTempo = 150.0;
+        setValue (*processor, PluginIds::revLockToDaw, 1.0f);
+        auto& p = open();
+        EXPECT_FALSE (p.preDelayKnob.isEnabled());
+        deliverAsyncUpdates();
+        EXPECT_FLOAT_EQ (valueOf (*processor, PluginIds::preDelay), 400.0f);   // 60000 / 150
+    }
+
     TEST_F (ReverbPanelTest, SwitchingPreDelayBackOnKeepsItLocked)
     {
         auto& p = open();
