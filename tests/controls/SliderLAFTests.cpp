@@ -389,3 +389,15 @@ TEST (SliderLAF, SteppersAndSelectorsStopDraggingAfterTheFirstDrag)
     knob.layOut (75, 92);
     EXPECT_TRUE (knob.slider.onDragStart == nullptr);
 }
+
+TEST (SliderLAF, ALabelTheSliderDropsIsForgotten)
+{
+    LookedSlider s (SliderLAF::mainKnob, 0, 75, 92);
+    s.layOut (75, 92);
+    ASSERT_NE (s.look.getValueLabel(), nullptr);
+    s.slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    EXPECT_EQ (s.look.getValueLabel(), nullptr);
+    s.look.mouseEnter (looktest::mouseEventOn (s.slider));
+    s.look.timerCallback (SliderLAF::fadeInTimer);      // nothing to fade, nothing touched
+    s.look.mouseDoubleClick (looktest::mouseEventOn (s.slider));
+}

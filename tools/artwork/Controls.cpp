@@ -283,7 +283,10 @@ namespace artwork
                     const float twinkle = 0.6f + 0.4f * std::sin (MathConstants<float>::twoPi * (loop * 3.0f + st.phase));
                     const float a = st.bright * twinkle * edge;
                     const Colour tint = Colour (0xffcfe6ff).interpolatedWith (colours::turquoise, st.phase * 0.5f);
-                    glow (g, p, st.size * 3.0f, tint, a * 0.35f);
+                    // A flat halo rather than a gradient: it reads the same at this size and keeps
+                    // the 200-frame strip small.
+                    g.setColour (tint.withAlpha (a * 0.18f));
+                    g.fillEllipse (Rectangle<float> (st.size * 3.2f, st.size * 3.2f).withCentre (p));
                     g.setColour (tint.withAlpha (a));
                     g.fillEllipse (Rectangle<float> (st.size, st.size).withCentre (p));
                 }
