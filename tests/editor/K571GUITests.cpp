@@ -75,6 +75,29 @@ namespace k562test
         }
     }
 
+    TEST_F (DelayPanelTest, ControlsTakeClicksOnlyWhereTheirPictureIs)
+    {
+        auto& p = open (largePanel);
+        expectHits ({
+            { "power centre", &p.powerButton, 0.5f, 0.5f, true },
+            { "power corner", &p.powerButton, 0.1f, 0.1f, false },
+            { "phase corner", &p.phaseButton, 0.9f, 0.9f, false },
+            { "tap centre", &p.tapPad, 0.5f, 0.5f, true },
+            { "tap edge", &p.tapPad, 0.05f, 0.5f, false },
+            { "clock knob centre", &p.clockRateKnob, 0.5f, 0.4f, true },
+            { "clock knob corner", &p.clockRateKnob, 0.02f, 0.02f, false },
+            { "clock value band", &p.clockRateKnob, 0.5f, 0.9f, true },
+            { "offset label band", &p.offsetLKnob, 0.5f, 0.1f, true },
+            { "offset lower corner", &p.offsetLKnob, 0.05f, 0.9f, false },
+            { "rhythm middle", &p.rhythmSelector, 0.5f, 0.5f, true },
+            { "rhythm edge", &p.rhythmSelector, 0.05f, 0.5f, false },
+            { "hpf arc (bulging left)", &p.hpfSlider, 0.33f, 0.4f, true },
+            { "hpf right of its arc", &p.hpfSlider, 0.9f, 0.4f, false },
+            { "lpf arc (bulging right)", &p.lpfSlider, 0.67f, 0.4f, true },
+            { "lpf left of its arc", &p.lpfSlider, 0.1f, 0.4f, false },
+        });
+    }
+
     TEST_F (DelayPanelTest, MonoBusMovesLOffsetAndEmptiesROffsetWithinOneTick)
     {
         auto& p = open();

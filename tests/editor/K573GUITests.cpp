@@ -65,6 +65,23 @@ namespace k562test
         EXPECT_EQ (open (smallPanel).plateMarks[1]->getBounds(), juce::Rectangle<int> (61, 303, 20, 20));
     }
 
+    TEST_F (ReverbPanelTest, ControlsTakeClicksOnlyWhereTheirPictureIs)
+    {
+        auto& p = open (largePanel);
+        expectHits ({
+            { "lock centre", &p.lockButton, 0.5f, 0.5f, true },
+            { "lock corner", &p.lockButton, 0.1f, 0.9f, false },
+            { "decay centre", &p.decayKnob, 0.5f, 0.45f, true },
+            { "decay corner", &p.decayKnob, 0.02f, 0.02f, false },
+            { "plate size centre", &p.plateSizeSelector, 0.5f, 0.4f, true },
+            { "plate size corner", &p.plateSizeSelector, 0.02f, 0.02f, false },
+            { "in arc (bulging left)", &p.inputSlider, 0.33f, 0.4f, true },
+            { "in right of its arc", &p.inputSlider, 0.9f, 0.4f, false },
+            { "out arc (bulging right)", &p.outputSlider, 0.67f, 0.4f, true },
+            { "out left of its arc", &p.outputSlider, 0.1f, 0.4f, false },
+        });
+    }
+
     //==============================================================================
     TEST_F (ReverbPanelTest, EveryAttachedParameterMovesItsControlAndBack)
     {
