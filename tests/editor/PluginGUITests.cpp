@@ -527,6 +527,17 @@ TEST_F (PluginGUITest, MonoTrackNoticesShowTheirTextsInTheWideBoxOnlyOnAMonoTrac
         EXPECT_EQ (gui.toast.getBox(), juce::Rectangle<int> (200, 132, 600, 40)) << "wide box";
     }
 
+    // A click on R Offset's value label is a click on R Offset.
+    gui.createComponentSnapshot (gui.getLocalBounds());          // the looks attach on their first paint
+    juce::Component* label = nullptr;
+    for (auto* child : offsetR.getChildren())
+        if (dynamic_cast<juce::Label*> (child) != nullptr)
+            label = child;
+    ASSERT_NE (label, nullptr);
+    gui.toast.setVisible (false);
+    gui.mouseDown (mouseEventAt (*label, { 2.0f, 2.0f }));
+    EXPECT_EQ (gui.toast.getText(), cases[0].text);
+
     // Other controls say nothing.
     gui.toast.setVisible (false);
     const auto textBefore = gui.toast.getText();
