@@ -588,3 +588,22 @@ TEST_F (PluginGUITest, MonoNoticeRendersOverThePanel)
                             { 0, 0, gui.toast.getBox().getWidth(), gui.toast.getBox().getHeight() }),
                gui.toast.getBox().getWidth() * gui.toast.getBox().getHeight() / 2);
 }
+
+TEST_F (PluginGUITest, RingDisplaysFollowTheOutAndSatKnobs)
+{
+    auto& gui = openMain();
+    struct Case { juce::String id; float value; ExtraComponent* display; float expected; };
+    const Case cases[] = {
+        { PluginIds::outGain, 6.0f, &gui.outDisplay, (6.0f + 12.0f) / 24.0f },
+        { PluginIds::outGain, -12.0f, &gui.outDisplay, 0.0f },
+        { PluginIds::outGain, 12.0f, &gui.outDisplay, 1.0f },
+        { PluginIds::outSat, 2.5f, &gui.satDisplay, 0.25f },
+        { PluginIds::outSat, 10.0f, &gui.satDisplay, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        setValue (*processor, c.id, c.value);
+        c.display->timerCallback (ExtraComponent::frameTimer);
+        EXPECT_FLOAT_EQ (c.display->getPosition(), c.expected) << c.id << " " << c.value;
+    }
+}
