@@ -1,4 +1,5 @@
 #include "dsp/HalfBandOversampler.h"
+#include "dsp/CpuFeatures.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -193,12 +194,6 @@ namespace
             downSse2 (e + 2 * i, o + 2 * i, outL + i, outR + i, n - i, c, centre);
     }
 
-    bool cpuHasAvx() noexcept
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx");
-    }
-
     /** Keeps the last `length` time steps of an interleaved history at its start: both lanes,
         or the left lane alone (a mono block leaves the right channel's history as it was). */
     void carry (double* history, int length, int advance, bool stereo) noexcept
@@ -236,8 +231,7 @@ HalfBandOversampler::HalfBandOversampler()
 
 bool HalfBandOversampler::usesAvx() noexcept
 {
-    static const bool has = cpuHasAvx();
-    return has;
+    return cpuHasAvx();
 }
 
 void HalfBandOversampler::setAvxAllowed (bool allowed) noexcept
