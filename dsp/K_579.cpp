@@ -1,5 +1,8 @@
 #include "dsp/K_579.h"
 #include <cmath>
+#include <immintrin.h>
+
+#include "dsp/CpuFeatures.h"
 
 const float K_579::saturationTrimDown = std::pow (10.0f, -0.2f);
 
@@ -54,25 +57,122 @@ inline void K_579::saturate (double* x, int channel) noexcept
     *x = (double) (1.0f - k) * *x + y;
 }
 
+namespace
+{
+    // The saturating step, several samples per register: each lane runs the scalar sequence of
+    // saturate() and shapeClip() operation by operation (single-precision steps in float lanes,
+    // the three divisions by 3 kept as divisions), so the result is the scalar one bit for bit.
+    // A zero input needs no early return here: it passes every step as the same signed zero.
+    inline void saturateTwo (double* x, const float* k, float trim) noexcept
+    {
+        const __m128d xs = _mm_loadu_pd (x);
+        const __m128 kf = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (k)));   // k[0], k[1]
+        const __m128d kd = _mm_cvtps_pd (kf);
+
+        const __m128 u = _mm_cvtpd_ps (_mm_mul_pd (kd, xs));
+        __m128 sf = _mm_cvtpd_ps (_mm_min_pd (_mm_set1_pd (1.0), _mm_max_pd (_mm_set1_pd (-1.0), _mm_cvtps_pd (u))));
+
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            const __m128d sq = _mm_cvtps_pd (_mm_mul_ps (sf, sf));
+            const __m128d sd = _mm_cvtps_pd (sf);
+            const __m128d t = _mm_mul_pd (_mm_sub_pd (_mm_set1_pd (1.0), _mm_div_pd (sq, _mm_set1_pd (3.0))),
+                                          _mm_mul_pd (_mm_set1_pd (1.5), sd));
+            sf = _mm_cvtpd_ps (t);
+        }
+
+        const __m128d y = _mm_cvtps_pd (_mm_mul_ps (sf, _mm_set1_ps (trim)));
+        const __m128d dryGain = _mm_cvtps_pd (_mm_sub_ps (_mm_set1_ps (1.0f), kf));
+        _mm_storeu_pd (x, _mm_add_pd (_mm_mul_pd (dryGain, xs), y));
+    }
+
+    __attribute__ ((target ("avx")))
+    void saturateFours (double* x, const float* k, int n, float trim) noexcept
+    {
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            const __m256d xs = _mm256_loadu_pd (x + i);
+            const __m128 kf = _mm_loadu_ps (k + i);
+            const __m256d kd = _mm256_cvtps_pd (kf);
+
+            const __m128 u = _mm256_cvtpd_ps (_mm256_mul_pd (kd, xs));
+            __m128 sf = _mm256_cvtpd_ps (_mm256_min_pd (_mm256_set1_pd (1.0),
+                                                        _mm256_max_pd (_mm256_set1_pd (-1.0), _mm256_cvtps_pd (u))));
+
+            for (int pass = 0; pass < 3; ++pass)
+            {
+                const __m256d sq = _mm256_cvtps_pd (_mm_mul_ps (sf, sf));
+                const __m256d sd = _mm256_cvtps_pd (sf);
+                const __m256d t = _mm256_mul_pd (_mm256_sub_pd (_mm256_set1_pd (1.0), _mm256_div_pd (sq, _mm256_set1_pd (3.0))),
+                                                 _mm256_mul_pd (_mm256_set1_pd (1.5), sd));
+                sf = _mm256_cvtpd_ps (t);
+            }
+
+            const __m256d y = _mm256_cvtps_pd (_mm_mul_ps (sf, _mm_set1_ps (trim)));
+            const __m256d dryGain = _mm256_cvtps_pd (_mm_sub_ps (_mm_set1_ps (1.0f), kf));
+            _mm256_storeu_pd (x + i, _mm256_add_pd (_mm256_mul_pd (dryGain, xs), y));
+        }
+
+        for (; i + 2 <= n; i += 2)
+            saturateTwo (x + i, k + i, trim);
+    }
+
+    void saturateTwos (double* x, const float* k, int n, float trim) noexcept
+    {
+        for (int i = 0; i + 2 <= n; i += 2)
+            saturateTwo (x + i, k + i, trim);
+    }
+}
+
 void K_579::processBlock (juce::dsp::AudioBlock<double>& block) noexcept
 {
-    const auto numChannels = (int) block.getNumChannels();
-    const auto numSamples = block.getNumSamples();
+    const auto numChannels = juce::jmin ((int) block.getNumChannels(), 2);
+    const auto numSamples = (int) block.getNumSamples();
     takeUpAmount();
 
-    // The process is looked up per sample as processSample does, but the saturating one runs
-    // inline instead of through the pointer.
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            double* x = block.getChannelPointer ((size_t) ch) + i;
-            const ProcessFn fn = process.load (std::memory_order_relaxed);
+    // Only the saturating process changes samples, and only of channels 0 and 1; the choice is
+    // read once per block.
+    if (process.load (std::memory_order_relaxed) != &K_579::saturatingProcess || numSamples <= 0)
+        return;
 
-            if (fn == &K_579::saturatingProcess && ch <= 1)
-                saturate (x, ch);
+    const bool clip = shaper.load (std::memory_order_relaxed) == &K_579::clipShaper;
+    const bool avx = cpuHasAvx();
+    constexpr int chunk = 64;
+    float k[chunk];
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        double* data = block.getChannelPointer ((size_t) ch);
+
+        for (int start = 0; start < numSamples; start += chunk)
+        {
+            const int n = juce::jmin (chunk, numSamples - start);
+            double* x = data + start;
+
+            if (! clip)
+            {
+                for (int i = 0; i < n; ++i)
+                    saturate (x + i, ch);
+                continue;
+            }
+
+            // The per-sample amounts first: the smoother is a sequence, the shaping is not.
+            auto& smoothed = amountSmoothed[ch];
+            for (int i = 0; i < n; ++i)
+                k[i] = static_cast<float> (smoothed.getNextValue());
+
+            if (avx)
+                saturateFours (x, k, n, saturationTrimDown);
             else
-                fn (*this, x, ch);
+                saturateTwos (x, k, n, saturationTrimDown);
+
+            if ((n & 1) != 0)
+            {
+                const int last = n - 1;
+                const float u = static_cast<float> (k[last] * x[last]);
+                x[last] = (double) (1.0f - k[last]) * x[last] + shapeClip (u, saturationTrimDown);
+            }
         }
     }
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -33,6 +34,29 @@ void MDucker::reset() noexcept
     detector.envelope = 0.0f;
 }
 
+void MDucker::updateBounds() noexcept
+{
+    // The level is 10 log10 (envelope) dB (floored at -100); DUCK changes no gain while
+    // level - threshold <= -knee / 2, KCUD and GATE while level - threshold >= knee / 2. The
+    // formula rounds the difference to single precision (about 1e-5 dB at these levels); the
+    // margin of 0.01 dB keeps the bounds well inside.
+    constexpr double margin = 0.01;
+    const double halfKnee = knee / 2.0;
+    quietBound = std::pow (10.0, (threshold - halfKnee - margin) / 10.0);
+    loudBound = std::pow (10.0, (threshold + halfKnee + margin) / 10.0);
+
+    // A knee or threshold that is not a number gives no safe bound: the formula decides.
+    if (! std::isfinite (quietBound) || ! std::isfinite (loudBound) || ! (halfKnee >= 0.0))
+    {
+        quietBound = -1.0;
+        loudBound = std::numeric_limits<double>::infinity();
+    }
+
+    boundThreshold = threshold;
+    boundKnee = knee;
+    boundsValid = true;
+}
+
 double MDucker::processSample (double key, double x) noexcept
 {
     const double ratioNow = ratio.load (std::memory_order_relaxed);
@@ -44,6 +68,13 @@ double MDucker::processSample (double key, double x) noexcept
     const double c = p > (double) detector.envelope ? detector.attackCoef.load (std::memory_order_relaxed)
                                                      : detector.releaseCoef.load (std::memory_order_relaxed);
     detector.envelope = static_cast<float> (((double) detector.envelope - p) * c + p);
+
+    if (! boundsValid || ! sameBits (threshold, boundThreshold) || ! sameBits (knee, boundKnee))
+        updateBounds();
+
+    // pow (10, +-0) is exactly 1 and x * 1 and x / 1 are x: no gain change returns x.
+    if (mode == duck ? (double) detector.envelope <= quietBound : (double) detector.envelope >= loudBound)
+        return x;
 
     // The level in dB depends on the envelope alone: an unchanged envelope (silence, a held
     // level) reuses the last one instead of calling log10 again.

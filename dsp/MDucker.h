@@ -42,4 +42,12 @@ private:
     double cachedDb = -100.0;
     double cachedRatio = 1.0, cachedKnee = 0.0;
     float cachedSlope = 0.0f, cachedHalfKnee = 0.0f;
+
+    // Envelopes at or below quietBound give DUCK no gain change; at or above loudBound KCUD and
+    // GATE give none. They follow threshold and knee, with a margin far above the rounding of
+    // the full formula, so the logarithm runs only where the gain can differ.
+    void updateBounds() noexcept;
+    bool boundsValid = false;
+    double boundThreshold = 0.0, boundKnee = 0.0;
+    double quietBound = 0.0, loudBound = 0.0;
 };

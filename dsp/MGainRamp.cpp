@@ -23,15 +23,30 @@ void MGainRamp::apply (juce::AudioBuffer<double>& buffer) noexcept
     {
         const float step = (end - start) / (float) n;
 
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        // A settled unity gain multiplies every sample by exactly 1: nothing to do.
+        if (! (step == 0.0f && start == 1.0f))
         {
-            auto* data = buffer.getWritePointer (ch);
+            // The gain sequence once per block (the same float steps for every channel), then a
+            // plain multiply per channel.
+            constexpr int chunk = 256;
+            float gains[chunk];
             float gain = start;
 
-            for (int i = 0; i < n; ++i)
+            for (int offset = 0; offset < n; offset += chunk)
             {
-                data[i] *= gain;
-                gain += step;
+                const int length = juce::jmin (chunk, n - offset);
+                for (int i = 0; i < length; ++i)
+                {
+                    gains[i] = gain;
+                    gain += step;
+                }
+
+                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                {
+                    auto* data = buffer.getWritePointer (ch) + offset;
+                    for (int i = 0; i < length; ++i)
+                        data[i] *= (double) gains[i];
+                }
             }
         }
     }

@@ -84,21 +84,36 @@ void MLatencyDelay::process (juce::AudioBuffer<double>& io) noexcept
             continue;
         }
 
-        for (int i = 0; i < n; ++i)
+        // The read index r + d (wrapped) steps down with r; between wraps of either index the
+        // samples run without a compare each.
+        int index = r + d;
+        if (index >= size)
+            index -= size;
+
+        for (int i = 0; i < n;)
         {
-            ring[w] = data[i];
-            w = w == 0 ? size - 1 : w - 1;
+            const int run = juce::jmin (n - i, w + 1, index + 1);
+            double* const in = ring + w;
+            const double* const out = ring + index;
+            double* const samples = data + i;
 
-            int index = r + d;
-            if (index >= size)
-                index -= size;
+            for (int j = 0; j < run; ++j)
+            {
+                in[-j] = samples[j];
+                samples[j] = out[-j];
+            }
 
-            data[i] = ring[index];
-            r = r == 0 ? size - 1 : r - 1;
+            i += run;
+            w -= run;
+            index -= run;
+            if (w < 0)
+                w += size;
+            if (index < 0)
+                index += size;
         }
 
         writePos[(size_t) ch] = w;
-        readPos[(size_t) ch] = r;
+        readPos[(size_t) ch] = ((r - n) % size + size) % size;
     }
 }
 

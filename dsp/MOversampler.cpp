@@ -47,6 +47,9 @@ void MOversampler::prepare (const juce::dsp::ProcessSpec& newSpec)
         stage->reset();
     }
 
+    halfBand.prepare ((int) spec.maximumBlockSize);
+    oversampledBuffer.setSize (2, 2 * (int) spec.maximumBlockSize);
+
     prepared = true;
     updateStage();
 }
@@ -93,6 +96,32 @@ void MOversampler::process (juce::AudioBuffer<double>& io) noexcept
     auto& stage = *stages[(size_t) getStageIndex()];
     auto whole = juce::dsp::AudioBlock<double> (io).getSubsetChannelBlock (0, numChannels);
 
+    if (stageIndex == 1)
+    {
+        double* const* channels = io.getArrayOfWritePointers();
+        double* const* oversampled = oversampledBuffer.getArrayOfWritePointers();
+
+        for (size_t offset = 0; offset < total; offset += spec.maximumBlockSize)
+        {
+            const auto length = juce::jmin ((size_t) spec.maximumBlockSize, total - offset);
+            const double* in[2] { channels[0] + offset, numChannels > 1 ? channels[1] + offset : nullptr };
+            double* out[2] { channels[0] + offset, numChannels > 1 ? channels[1] + offset : nullptr };
+
+            halfBand.processUp (in, oversampled, (int) numChannels, (int) length);
+
+            if (callback)
+            {
+                auto up = juce::dsp::AudioBlock<double> (oversampledBuffer)
+                              .getSubsetChannelBlock (0, numChannels).getSubBlock (0, 2 * length);
+                callback (up);
+            }
+
+            halfBand.processDown (oversampled, out, (int) numChannels, (int) length);
+        }
+
+        return;
+    }
+
     for (size_t offset = 0; offset < total; offset += spec.maximumBlockSize)
     {
         auto block = whole.getSubBlock (offset, juce::jmin ((size_t) spec.maximumBlockSize, total - offset));
@@ -111,4 +140,6 @@ void MOversampler::reset() noexcept
 {
     for (auto& stage : stages)
         stage->reset();
+
+    halfBand.reset();
 }

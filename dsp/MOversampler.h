@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include <juce_dsp/juce_dsp.h>
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/MLatencyDelay.h"
 #include "dsp/OverSampling.h"
 #include <array>
@@ -47,6 +48,7 @@ public:
     /** Clears the oversamplers' filter states. */
     void reset() noexcept;
 
+    /** JUCE's oversamplers, kept for their factors and latencies; the x2 one is run by halfBand. */
     juce::dsp::Oversampling<double>& getStage (int index) noexcept { return *stages[(size_t) juce::jlimit (0, 3, index)]; }
     const OverSampling& getOverSampling() const noexcept { return *overSampling; }
 
@@ -60,6 +62,8 @@ private:
     bool prepared = false;
     std::unique_ptr<OverSampling> overSampling;
     juce::AudioBuffer<double> spareBuffer;
+    HalfBandOversampler halfBand;   // computes JUCE's x2 stage bit for bit, faster
+    juce::AudioBuffer<double> oversampledBuffer;
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
     Callback callback;
 

@@ -159,7 +159,7 @@ int main (int argc, char** argv)
         std::printf ("K562 benchmark: %.1f s of stereo noise per row, one instance, CPU time of the processing thread\n\n", seconds);
         std::printf ("%-26s %8s %6s %12s %10s %10s\n", "configuration", "rate", "block", "x real time", "CPU s", "peak MB");
 
-        double targetFactor = -1.0, targetMemory = 0.0;
+        double targetFactor = -1.0, targetMemory = 0.0, defaultsFactor = -1.0;
         // Rates in rising order, so the memory of a row is not raised by a higher rate before it.
         for (double rate : { 44100.0, 48000.0, 96000.0 })
         {
@@ -180,6 +180,10 @@ int main (int argc, char** argv)
                                  r.realTimeFactor, r.cpuSeconds, r.peakMegabytes);
                     std::fflush (stdout);
 
+                    if (configuration.settings.empty() && rate == 48000.0)
+                        if (defaultsFactor < 0.0 || r.realTimeFactor < defaultsFactor)
+                            defaultsFactor = r.realTimeFactor;
+
                     if (configuration.isTarget && rate == 48000.0)
                         if (targetFactor < 0.0 || r.realTimeFactor < targetFactor)
                         {
@@ -196,6 +200,10 @@ int main (int argc, char** argv)
             std::printf ("\ntarget, 48 kHz everything on (series), slower block size: %.1f x real time (>= 50), %.1f MB (<= 64): %s\n",
                          targetFactor, targetMemory, met ? "met" : "NOT met");
         }
+
+        if (defaultsFactor >= 0.0)
+            std::printf ("%starget, 48 kHz defaults, slower block size: %.1f x real time (>= 60): %s\n",
+                         targetFactor >= 0.0 ? "" : "\n", defaultsFactor, defaultsFactor >= 60.0 ? "met" : "NOT met");
     }
 
     juce::File (home).deleteRecursively();

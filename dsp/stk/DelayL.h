@@ -125,9 +125,12 @@ inline void DelayL::setTargetDelay (double d)
 
 inline double DelayL::tapOut (unsigned long k) const noexcept
 {
+    // The index (inPoint + length - (k + 1) % length) % length, with the remainders as
+    // conditional subtractions: inPoint < length, and the taps are shorter than the line.
     const unsigned long length = inputs.size();
-    const unsigned long back = (k + 1) % length;
-    return inputs[(inPoint + length - back) % length];
+    const unsigned long back = k + 1 < length ? k + 1 : (k + 1) % length;
+    const unsigned long index = inPoint >= back ? inPoint - back : inPoint + length - back;
+    return inputs[index];
 }
 
 inline void DelayL::glideStep() noexcept

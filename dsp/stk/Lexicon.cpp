@@ -31,6 +31,23 @@ namespace
 
     inline float s (double x) noexcept    { return static_cast<float> (x); }
 
+    /** x, held by the optimiser as the single-precision value it is. GCC's SLP vectoriser packs
+        the left and right tap sums into one double vector and drops their roundings to single
+        precision; passing each partial sum through a register of float keeps them. */
+    inline float heldAsFloat (float x) noexcept
+    {
+       #if defined (__GNUC__) && (defined (__x86_64__) || defined (__i386__))
+        asm ("" : "+x" (x));
+       #elif defined (__GNUC__) && defined (__aarch64__)
+        asm ("" : "+w" (x));
+       #endif
+        return x;
+    }
+
+    /** sum += term and sum -= term on a single-precision sum with a double-precision term. */
+    inline void addTerm (float& sum, double term) noexcept       { sum = heldAsFloat (s ((double) sum + term)); }
+    inline void subtractTerm (float& sum, double term) noexcept  { sum = heldAsFloat (s ((double) sum - term)); }
+
     /** All-pass stage on line d with coefficient c: returns s(y - c w) after ticking w into d. */
     inline float allPass (DelayL& d, double c, float u) noexcept
     {
@@ -370,22 +387,22 @@ double Lexicon::tick (double xL, double xR) noexcept
     }
 
     float wetL = 0.0f;
-    wetL += 0.6 * delayR1.tapOut (taps[0]);
-    wetL += 0.6 * delayR1.tapOut (taps[1]);
-    wetL -= 0.6 * apR2.tapOut (taps[2]);
-    wetL += 0.6 * delayR2.tapOut (taps[3]);
-    wetL -= 0.6 * delayL1.tapOut (taps[4]);
-    wetL -= 0.6 * apL2.tapOut (taps[5]);
-    wetL -= 0.6 * delayL2.tapOut (taps[6]);
+    addTerm (wetL, 0.6 * delayR1.tapOut (taps[0]));
+    addTerm (wetL, 0.6 * delayR1.tapOut (taps[1]));
+    subtractTerm (wetL, 0.6 * apR2.tapOut (taps[2]));
+    addTerm (wetL, 0.6 * delayR2.tapOut (taps[3]));
+    subtractTerm (wetL, 0.6 * delayL1.tapOut (taps[4]));
+    subtractTerm (wetL, 0.6 * apL2.tapOut (taps[5]));
+    subtractTerm (wetL, 0.6 * delayL2.tapOut (taps[6]));
 
     float wetR = 0.0f;
-    wetR += 0.6 * delayL1.tapOut (taps[7]);
-    wetR += 0.6 * delayL1.tapOut (taps[8]);
-    wetR -= 0.6 * apL2.tapOut (taps[9]);
-    wetR += 0.6 * delayL2.tapOut (taps[10]);
-    wetR -= 0.6 * delayR1.tapOut (taps[11]);
-    wetR -= 0.6 * apR2.tapOut (taps[12]);
-    wetR -= 0.6 * delayR2.tapOut (taps[13]);
+    addTerm (wetR, 0.6 * delayL1.tapOut (taps[7]));
+    addTerm (wetR, 0.6 * delayL1.tapOut (taps[8]));
+    subtractTerm (wetR, 0.6 * apL2.tapOut (taps[9]));
+    addTerm (wetR, 0.6 * delayL2.tapOut (taps[10]));
+    subtractTerm (wetR, 0.6 * delayR1.tapOut (taps[11]));
+    subtractTerm (wetR, 0.6 * apR2.tapOut (taps[12]));
+    subtractTerm (wetR, 0.6 * delayR2.tapOut (taps[13]));
 
     // 8. Mix with the input (the left one including the injected noise).
     const double mix = effectMix;

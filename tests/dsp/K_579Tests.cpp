@@ -127,3 +127,54 @@ TEST (K_579, ClearStateMakesTheStageTransparentUntilTheNextAmount)
     sat.processSample (&x, 1);
     EXPECT_EQ (x, 0.61537247896194458);
 }
+
+// The block path shapes several samples per register; it must give the per-sample path's bits
+// for every block length (so every tail runs), signed zeros, subnormals and clamped peaks, with
+// the amount changing between blocks.
+TEST (K_579, BlockPathMatchesThePerSamplePathBitForBit)
+{
+    K_579 blockSat, sampleSat;
+    uint64_t state = 579;
+    auto nextSample = [&state]
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double u = (double) (state >> 11) / 9007199254740992.0 * 2.0 - 1.0;
+        switch ((state >> 8) % 8)
+        {
+            case 0:  return 0.0;
+            case 1:  return -0.0;
+            case 2:  return u * 1.0e-310;     // subnormal
+            case 3:  return 4.0 * u;          // beyond the clamp
+            default: return u;
+        }
+    };
+
+    const float amounts[] = { 1.0f, 0.5f, 0.1f, 0.03f, 0.77f };
+    int blockIndex = 0;
+    for (int n = 1; n <= 70; ++n, ++blockIndex)
+    {
+        const float amount = amounts[(size_t) (blockIndex / 14) % std::size (amounts)];
+        blockSat.setAmount (amount);
+        sampleSat.setAmount (amount);
+
+        juce::AudioBuffer<double> a (2, n), b (2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                const double x = nextSample();
+                a.setSample (ch, i, x);
+                b.setSample (ch, i, x);
+            }
+
+        juce::dsp::AudioBlock<double> block (a);
+        blockSat.processBlock (block);
+
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                sampleSat.processSample (b.getWritePointer (ch) + i, ch);
+
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (double) * (size_t) n), 0)
+                << "block of " << n << ", channel " << ch;
+    }
+}

@@ -144,3 +144,51 @@ TEST (MDucker, RatioBelowOneIsTreatedAsOne)
         EXPECT_EQ (d.processSample (1e-3, 0.8), 0.8) << mode;
     }
 }
+
+// Around the edges of the knee (where the ducker decides from the envelope alone that the gain
+// cannot change) every output is still the full formula's, bit for bit: keys swept in steps of
+// 0.0005 dB across both edges, in every mode, for hard and soft knees.
+TEST (MDucker, KneeEdgesGiveTheFormulasGainExactly)
+{
+    auto formula = [] (int mode, double threshold, double ratio, double knee, float envelope, double x)
+    {
+        const double level = std::sqrt ((double) envelope);
+        const double dB = level > 0.0 ? std::max (20.0 * std::log10 (level), -100.0) : -100.0;
+        const float over = (float) (dB - threshold);
+        const float s = (float) (1.0 / std::max (1.0, ratio) - 1.0);
+        const float h = (float) (knee / 2.0);
+        double g;
+        if (mode == 0)
+            g = over <= -h ? 0.0 : (over <= h ? s * 0.5 * ((double) over + h) * ((double) over + h) / knee : (double) s * over);
+        else if (mode == 1)
+            g = over >= h ? 0.0 : (over >= -h ? -0.5 * s * ((double) over - h) * ((double) over - h) / knee : (double) s * over);
+        else
+            g = over >= h ? 0.0 : (over >= -h ? -2.5 * s * ((double) over - h) * ((double) over - h) / knee : 5.0 * s * over);
+        const double f = g == 0.0 ? 1.0 : (g > -100.0 ? (double) (float) std::pow (10.0, g / 20.0) : 0.0);
+        return mode == 0 ? x * f : x / f;
+    };
+
+    for (int mode = 0; mode < 3; ++mode)
+        for (const double knee : { 0.0, 3.0, 10.5 })
+            for (const double threshold : { -50.0, -24.3, 0.0 })
+            {
+                MDucker d;
+                d.mode = mode;
+                d.threshold = threshold;
+                d.ratio = 4.0;
+                d.knee = knee;
+                d.attackMs = 0.0;
+                d.releaseMs = 0.0;
+                d.prepare (48000.0);
+
+                for (const double edge : { threshold - knee / 2.0, threshold + knee / 2.0 })
+                    for (int step = -400; step <= 400; ++step)
+                    {
+                        const double key = std::pow (10.0, (edge + 0.0005 * step) / 20.0);
+                        const double out = d.processSample (key, 0.75);
+                        const double expected = formula (mode, threshold, 4.0, knee, d.detector.envelope, 0.75);
+                        ASSERT_EQ (out, expected) << "mode " << mode << " knee " << knee << " threshold " << threshold
+                                                  << " key " << 20.0 * std::log10 (key) << " dB";
+                    }
+            }
+}

@@ -176,3 +176,47 @@ TEST (MLatencyDelay, ResetClearsContents)
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ (silent.getSample (0, i), 0.0);
 }
+
+// The block path runs the samples between index wraps without a compare each; it must match
+// the per-sample push and pop exactly, through many wraps of a short ring, blocks longer than
+// the ring and delays changed between blocks.
+TEST (MLatencyDelay, BlockPathMatchesPushAndPop)
+{
+    MLatencyDelay block (500), reference (500);
+    const juce::dsp::ProcessSpec spec { 97.0, 512, 2 };   // a ring of 97 samples
+    block.prepare (spec);
+    reference.prepare (spec);
+
+    uint64_t state = 49;
+    auto next = [&state] (int range) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (int) ((state >> 33) % (uint64_t) range);
+    };
+
+    const double delays[] = { 0, 1, 49, 96, 13 };
+    for (int b = 0; b < 200; ++b)
+    {
+        const double d = delays[(size_t) (b / 20) % std::size (delays)];
+        block.setDelay (d);
+        reference.setDelay (d);
+
+        const int n = 1 + next (300);
+        juce::AudioBuffer<double> io (2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                io.setSample (ch, i, (double) next (1000000) - 500000.0);
+
+        std::vector<double> expected[2];
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                reference.pushSample (ch, io.getSample (ch, i));
+                expected[ch].push_back (reference.popSample (ch));
+            }
+
+        block.process (io);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (io.getSample (ch, i), expected[ch][(size_t) i]) << "block " << b << " of " << n << ", sample " << i;
+    }
+}
