@@ -284,9 +284,10 @@ void K_571::process (juce::AudioBuffer<double>& buffer) noexcept
     if (numChannels <= 0 || numSamples <= 0)
         return;
 
+    // The silence costs the same at any length, so even the 18 s line at 192 kHz fits a block.
     if (clearLinesPending.exchange (false, std::memory_order_acq_rel))
         for (auto* line : { &pingPongLine, &offsetLineL, &offsetLineR })
-            line->clear();
+            line->silence();
 
     replaceNonFinite (buffer, numSamples);
 
@@ -382,7 +383,7 @@ void K_571::clearState() noexcept
         c.reset();
 
     for (auto* line : { &pingPongLine, &offsetLineL, &offsetLineR })
-        line->clear();
+        line->silence();
 
     lowPass.reset();
     highPass.reset();

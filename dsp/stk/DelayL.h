@@ -35,6 +35,11 @@ public:
     /** Zeroes the buffer and the last output; indices and delay stay. */
     void clear() override;
 
+    /** Sounds exactly like clear() but costs the same at any length, so the audio thread can call
+        it: nothing is zeroed, every sample written before the call reads as 0 until it is
+        overwritten. */
+    void silence() noexcept;
+
     /** One sample: glide step (when gliding), write, interpolated read. */
     inline double tickGliding (double x) noexcept;
 
@@ -45,6 +50,9 @@ public:
     inline double tapOut (unsigned long k) const noexcept;
 
     unsigned long getBufferLength() const noexcept  { return inputs.size(); }
+
+    /** The buffer as stored, index by index; samples from before a silence() are still there. */
+    double getStoredSample (unsigned long index) const noexcept  { return inputs[index]; }
 
     /** Gliding flag, switched by the owner. */
     bool gliding = false;
@@ -61,6 +69,8 @@ private:
     inline void setReadPosition (double d) noexcept;
     inline void glideStep() noexcept;
     inline double writeAndRead (double x) noexcept;
+    /** False for a sample written before the last silence() and not overwritten since. */
+    inline bool isLive (uint32_t index) const noexcept;
 
     juce::dsp::ProcessSpec spec { 44100.0, 256, 1 };
     uint32_t inPoint = 0;
@@ -71,6 +81,9 @@ private:
     double nextOutput = 0.0;
     bool doNextOut = true;
     double targetDelay = 0.0;
+    /** Samples written since the last silence(), counted up to the length: from there on every
+        sample in the buffer is live again and reads take the plain path. */
+    uint32_t writtenSinceSilence = 0;
 };
 
 inline void DelayL::setReadPosition (double d) noexcept
@@ -125,7 +138,16 @@ inline double DelayL::tapOut (unsigned long k) const noexcept
 {
     const unsigned long length = inputs.size();
     const unsigned long back = (k + 1) % length;
-    return inputs[(inPoint + length - back) % length];
+    const auto index = (uint32_t) ((inPoint + length - back) % length);
+    return writtenSinceSilence >= length || isLive (index) ? inputs[index] : 0.0;
+}
+
+inline bool DelayL::isLive (uint32_t index) const noexcept
+{
+    const uint32_t length = inputs.size();
+    const uint32_t newest = inPoint == 0 ? length - 1 : inPoint - 1;
+    const uint32_t age = newest >= index ? newest - index : newest + length - index;
+    return age < writtenSinceSilence;
 }
 
 inline void DelayL::glideStep() noexcept
@@ -146,7 +168,16 @@ inline double DelayL::writeAndRead (double x) noexcept
     if (++inPoint == length)
         inPoint = 0;
 
-    nextOutput = buffer[out] * w0 + buffer[next] * w1;
+    if (writtenSinceSilence < length)
+    {
+        ++writtenSinceSilence;
+        nextOutput = (isLive (out) ? buffer[out] : 0.0) * w0 + (isLive (next) ? buffer[next] : 0.0) * w1;
+    }
+    else
+    {
+        nextOutput = buffer[out] * w0 + buffer[next] * w1;
+    }
+
     outPoint = next;
     doNextOut = true;
     return nextOutput;
