@@ -46,7 +46,8 @@ public:
     /** One glide step for the whole call, then every frame of one channel, in place. */
     StkFrames& tick (StkFrames& frames, unsigned channel = 0) override;
 
-    /** The sample written k + 1 writes ago (k = 0 is the newest). */
+    /** The sample written k + 1 writes ago (k = 0 is the newest), as stored: after silence() it
+        still holds the old samples, so a line read through taps is cleared with clear(). */
     inline double tapOut (unsigned long k) const noexcept;
 
     unsigned long getBufferLength() const noexcept  { return inputs.size(); }
@@ -138,8 +139,7 @@ inline double DelayL::tapOut (unsigned long k) const noexcept
 {
     const unsigned long length = inputs.size();
     const unsigned long back = (k + 1) % length;
-    const auto index = (uint32_t) ((inPoint + length - back) % length);
-    return writtenSinceSilence >= length || isLive (index) ? inputs[index] : 0.0;
+    return inputs[(inPoint + length - back) % length];
 }
 
 inline bool DelayL::isLive (uint32_t index) const noexcept

@@ -274,8 +274,8 @@ TEST_F (DelayLTest, TargetWithoutGlidingJumps)
 }
 
 // silence() must sound exactly like clear() while touching no sample: two lines fed the same
-// signal, one cleared and one silenced, give bit-identical reads (ticks, frame ticks and taps)
-// until long after every old sample has been overwritten, whatever the delay does meanwhile.
+// signal, one cleared and one silenced, give bit-identical reads (ticks and frame ticks) until
+// long after every old sample has been overwritten, whatever the delay does meanwhile.
 TEST_F (DelayLTest, SilenceSoundsExactlyLikeClearAndTouchesNoStoredSample)
 {
     struct Case
@@ -352,9 +352,6 @@ TEST_F (DelayLTest, SilenceSoundsExactlyLikeClearAndTouchesNoStoredSample)
             silenced.silence();
         }
 
-        for (unsigned long k : { 0ul, 1ul, 17ul, 299ul, 300ul, 301ul, c.maxDelay - 1, c.maxDelay })
-            EXPECT_EQ (cleared.tapOut (k), silenced.tapOut (k)) << "tap " << k;
-
         stk::StkFrames framesA (64, 1), framesB (64, 1);
         for (int block = 0; block < 4; ++block)
         {
@@ -369,6 +366,5 @@ TEST_F (DelayLTest, SilenceSoundsExactlyLikeClearAndTouchesNoStoredSample)
         }
 
         feedBoth ((int) silenced.getBufferLength() * 2, true);
-        EXPECT_EQ (cleared.tapOut (42), silenced.tapOut (42));
     }
 }
