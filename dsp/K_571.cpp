@@ -299,9 +299,10 @@ void K_571::process (juce::AudioBuffer<double>& buffer) noexcept
     applyPendingChipType();
     const bool pingPong = pingPongOn.load (std::memory_order_relaxed);
 
+    // The silence costs the same at any length, so even the 18 s line at 192 kHz fits a block.
     if (clearLinesPending.exchange (false, std::memory_order_acq_rel))
         for (auto* line : { &pingPongLine, &offsetLineL, &offsetLineR })
-            line->clear();
+            line->silence();
 
     replaceNonFinite (buffer, numSamples);
 
@@ -397,7 +398,7 @@ void K_571::clearState() noexcept
         c.reset();
 
     for (auto* line : { &pingPongLine, &offsetLineL, &offsetLineR })
-        line->clear();
+        line->silence();
 
     lowPass.reset();
     highPass.reset();

@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/FloatParameter.h"
 #include "processor/ParameterTexts.h"
 #include "processor/PluginIds.h"
 
@@ -214,7 +215,7 @@ void PluginProcessor::addFloatParameter (Layout& layout, const juce::String& id,
 
     const float defaultValue = defaultSource.load();
 
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
+    layout.add (std::make_unique<FloatParameter> (
         juce::ParameterID { id, 1 }, name, juce::NormalisableRange<float> { start, end, interval, skew }, defaultValue,
         juce::AudioParameterFloatAttributes()
             .withLabel ({})

@@ -71,7 +71,9 @@ bool PluginProcessor::hasEditor() const                { return false; }
 int PluginProcessor::getNumPrograms()                  { return 1; }
 int PluginProcessor::getCurrentProgram()               { return 0; }
 void PluginProcessor::setCurrentProgram (int)          {}
-const juce::String PluginProcessor::getProgramName (int) { return {}; }
+// The one program is the state an instance starts in, the Default preset's; hosts list it by
+// name and count an empty name as a fault.
+const juce::String PluginProcessor::getProgramName (int) { return PluginIds::defaultPresetName; }
 void PluginProcessor::changeProgramName (int, const juce::String&) {}
 void PluginProcessor::releaseResources()               {}
 

@@ -3,13 +3,14 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config patch
     juce-modules-source
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
     zlib1g-dev libpng-dev libjpeg-dev
     libgtest-dev googletest
     fonts-roboto-unhinted fonts-dejavu-core
+    xvfb xauth
 )
 
 missing=()

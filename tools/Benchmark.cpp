@@ -4,12 +4,15 @@
 //
 //   k562bench [--seconds S] [--only NAME] [--rate HZ]
 //
-// NAME picks the configurations whose name contains it ("everything", "parallel", "defaults");
+// NAME picks the configurations whose name contains it ("everything", "parallel", "defaults",
+// "reset" for the block after a Reset at 192 kHz);
 // --rate runs one sample rate only. The peak memory is the process's high-water mark so far; the
 // rates run in rising order, so a row's figure includes nothing of a higher rate.
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -102,6 +105,57 @@ namespace
         const double audioSeconds = (double) (numBlocks * blockSize) / rate;
         return { cpu > 0.0 ? audioSeconds / cpu : 0.0, cpu, peakMemoryMegabytes() };
     }
+
+    double median (std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    }
+
+    // A Reset mutes the delay section, which silences its lines (the ping-pong line holds 18 s)
+    // at the start of the next block on the audio thread: that block must cost about what any
+    // other does. Wall time of single blocks, so the medians of several Resets are compared.
+    void measureBlockAfterReset (PluginProcessor& processor)
+    {
+        constexpr double rate = 192000.0;
+        constexpr int blockSize = 512, resets = 25;
+        applyDefaults (processor);
+        processor.prepareToPlay (rate, blockSize);
+
+        juce::Random random (562);
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        auto timeOneBlock = [&]
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    block.setSample (ch, i, 0.3f * (2.0f * random.nextFloat() - 1.0f));
+            const auto start = std::chrono::steady_clock::now();
+            processor.processBlock (block, midi);
+            return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+        };
+
+        auto* reset = processor.getParameters().getParameter (PluginIds::reset);
+        std::vector<double> normal, afterReset;
+
+        for (int i = 0; i < (int) rate / blockSize; ++i)     // one second: every line holds signal
+            timeOneBlock();
+
+        for (int r = 0; r < resets; ++r)
+        {
+            for (int i = 0; i < 20; ++i)
+                normal.push_back (timeOneBlock());
+
+            reset->setValueNotifyingHost (r % 2 == 0 ? 1.0f : 0.0f);     // any change restarts the mute
+            afterReset.push_back (timeOneBlock());
+        }
+
+        const double blockMs = 1000.0 * blockSize / rate;
+        const double after = median (afterReset), usual = median (normal);
+        std::printf ("\nblock after a Reset, %.0f Hz, %d samples (lasting %.2f ms): %.3f ms, other blocks %.3f ms "
+                     "(medians of %d): %s\n", rate, blockSize, blockMs, after, usual, resets,
+                     after <= 0.5 * blockMs ? "met (<= half the block)" : "NOT met (<= half the block)");
+    }
 }
 
 int main (int argc, char** argv)
@@ -193,6 +247,10 @@ int main (int argc, char** argv)
                 }
             }
         }
+
+        if (only.empty() || std::string ("reset").find (only) != std::string::npos)
+            if (onlyRate <= 0.0 || onlyRate == 192000.0)
+                measureBlockAfterReset (*processor);
 
         if (targetFactor >= 0.0)
         {

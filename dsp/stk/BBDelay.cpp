@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <atomic>
-#include <mutex>
+#include <cstdint>
+#include <cstring>
 #include "dsp/stk/Random15.h"
 
 namespace stk
@@ -39,10 +40,27 @@ namespace
     constexpr double modulationScale = 0.699999988079071;   // single-precision 0.7
     constexpr double twoPi = 6.283185307179586476925286766559;
 
-    // The clipper's constants are fixed once per process by the first chip that reaches them.
-    std::once_flag clipOnce;
-    std::atomic<bool> clipFixed { false };
-    float sharedClipA = 0.0f, sharedClipB = 0.0f;
+    // The clipper's constants are fixed once per process by the first chip that reaches them:
+    // a and b packed into one word, so a single compare-exchange decides between chips that
+    // arrive together. Nobody waits, nothing allocates, on any thread.
+    constexpr uint64_t clipUnfixed = ~(uint64_t) 0;     // two NaN patterns no product of G gives
+    std::atomic<uint64_t> sharedClip { clipUnfixed };
+    static_assert (std::atomic<uint64_t>::is_always_lock_free);
+
+    uint64_t packClip (float a, float b) noexcept
+    {
+        uint32_t bitsA = 0, bitsB = 0;
+        std::memcpy (&bitsA, &a, sizeof (a));
+        std::memcpy (&bitsB, &b, sizeof (b));
+        return ((uint64_t) bitsA << 32) | bitsB;
+    }
+
+    void unpackClip (uint64_t packed, float& a, float& b) noexcept
+    {
+        const auto bitsA = (uint32_t) (packed >> 32), bitsB = (uint32_t) packed;
+        std::memcpy (&a, &bitsA, sizeof (a));
+        std::memcpy (&b, &bitsB, sizeof (b));
+    }
 
     double onePolePole (double cornerHz, double rate) noexcept
     {
@@ -101,6 +119,8 @@ BBDelay::BBDelay (DSPHost* hostToUse)
 
     // Until the first prepare the hiss filter keeps its defaults, but it must have its state.
     noiseFilter.prepare ({ sampleRate, 512, 1 });
+
+    adoptFixedClipConstants();
 }
 
 BBDelay::~BBDelay() = default;
@@ -136,6 +156,8 @@ void BBDelay::prepare (const juce::dsp::ProcessSpec& spec)
     regenSmoother.setCurrentValue (regen);
     delayTimeSmoother.setCurrentValue (delayTime);
     gateSmoother.setCurrentValue (1.0);
+
+    adoptFixedClipConstants();
 }
 
 void BBDelay::updateFilters() noexcept
@@ -184,8 +206,8 @@ void BBDelay::mute() noexcept
 
 void BBDelay::reset() noexcept
 {
-    line.clear();
-    feedbackLine.clear();
+    line.silence();
+    feedbackLine.silence();
     inputFilter.clear();
     outputFilter1.clear();
     outputFilter2.clear();
@@ -215,17 +237,34 @@ void BBDelay::reset() noexcept
         delayLowPass.state = delayClamped;
 }
 
-void BBDelay::fetchClipConstants (float g) noexcept
+void BBDelay::fixClipConstants (float g) noexcept
 {
-    std::call_once (clipOnce, [g]
-    {
-        sharedClipA = static_cast<float> (0.125 * (double) g);
-        sharedClipB = static_cast<float> ((double) g * 0.05555555555555555);
-        clipFixed.store (true, std::memory_order_release);
-    });
+    auto fixed = sharedClip.load (std::memory_order_acquire);
 
-    clipA = sharedClipA;
-    clipB = sharedClipB;
+    if (fixed == clipUnfixed)
+    {
+        const auto mine = packClip (static_cast<float> (0.125 * (double) g),
+                                    static_cast<float> ((double) g * 0.05555555555555555));
+
+        // On failure 'fixed' receives the constants of the chip that came first.
+        if (sharedClip.compare_exchange_strong (fixed, mine, std::memory_order_acq_rel, std::memory_order_acquire))
+            fixed = mine;
+    }
+
+    adoptClipConstants (fixed);
+}
+
+void BBDelay::adoptFixedClipConstants() noexcept
+{
+    // Once any chip of the process has fixed the constants, every later one takes them here
+    // and its tick never looks for them.
+    if (const auto fixed = sharedClip.load (std::memory_order_acquire); fixed != clipUnfixed)
+        adoptClipConstants (fixed);
+}
+
+void BBDelay::adoptClipConstants (uint64_t packed) noexcept
+{
+    unpackClip (packed, clipA, clipB);
     clipHigh = static_cast<float> (1.0 - (double) clipA - (double) clipB);
     clipLow = static_cast<float> (-1.0 - (double) clipA + (double) clipB);
     clipReady = true;
@@ -233,11 +272,12 @@ void BBDelay::fetchClipConstants (float g) noexcept
 
 bool BBDelay::getClipConstants (float& a, float& b) noexcept
 {
-    if (! clipFixed.load (std::memory_order_acquire))
+    const auto fixed = sharedClip.load (std::memory_order_acquire);
+
+    if (fixed == clipUnfixed)
         return false;
 
-    a = sharedClipA;
-    b = sharedClipB;
+    unpackClip (fixed, a, b);
     return true;
 }
 
@@ -272,7 +312,7 @@ double BBDelay::tick (double x) noexcept
     const float g = static_cast<float> (smoothed (gateSmoother, (double) gate));
 
     if (! clipReady)
-        fetchClipConstants (g);
+        fixClipConstants (g);
 
     // 15. Clipper: a cubic with offset a inside +-1, the cubic's outer values beyond.
     const float v = static_cast<float> (filteredIn);

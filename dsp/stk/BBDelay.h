@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include <cstddef>
+#include <cstdint>
 #include <juce_dsp/juce_dsp.h>
 #include "dsp/MSmoother.h"
 #include "dsp/stk/DelayL.h"
@@ -171,7 +172,11 @@ public:
     static bool getClipConstants (float& a, float& b) noexcept;
 
 private:
-    void fetchClipConstants (float g) noexcept;
+    /** The first chip of the process to get here fixes the constants from its gate value g;
+        every chip takes the fixed ones. Lock-free and allocation-free: called from the tick. */
+    void fixClipConstants (float g) noexcept;
+    void adoptFixedClipConstants() noexcept;
+    void adoptClipConstants (uint64_t packed) noexcept;
 
     static inline double smoothed (MSmoother& smoother, double target) noexcept
     {

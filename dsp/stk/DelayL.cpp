@@ -22,6 +22,8 @@ DelayL::DelayL (DSPHost* hostToUse, double initialDelay, unsigned long maxDelay)
     if (maxDelay + 1 > inputs.size())
         inputs.resize (maxDelay + 1, 1, 0.0);
 
+    writtenSinceSilence = (uint32_t) inputs.size();
+
     inPoint = 0;
     targetDelay.store (initialDelay, std::memory_order_relaxed);
     setDelay (initialDelay);
@@ -47,6 +49,7 @@ void DelayL::setMaximumDelay (unsigned long n)
     }
 
     inputs.resize (n + 1, 1, 0.0);
+    writtenSinceSilence = (uint32_t) inputs.size();
 
     // The read position was wrapped for the old length; recompute it so the delay stays the same.
     setReadPosition (delay);
@@ -79,6 +82,13 @@ void DelayL::prepare (const juce::dsp::ProcessSpec& newSpec)
 void DelayL::clear()
 {
     Filter::clear();
+    writtenSinceSilence = (uint32_t) inputs.size();
+}
+
+void DelayL::silence() noexcept
+{
+    writtenSinceSilence = 0;
+    lastFrame[0] = 0.0;
 }
 
 StkFrames& DelayL::tick (StkFrames& frames, unsigned channel)

@@ -37,16 +37,25 @@ public:
     /** Zeroes the buffer and the last output; indices and delay stay. */
     void clear() override;
 
+    /** Sounds exactly like clear() but costs the same at any length, so the audio thread can call
+        it: nothing is zeroed, every sample written before the call reads as 0 until it is
+        overwritten. */
+    void silence() noexcept;
+
     /** One sample: glide step (when gliding), write, interpolated read. */
     inline double tickGliding (double x) noexcept;
 
     /** One glide step for the whole call, then every frame of one channel, in place. */
     StkFrames& tick (StkFrames& frames, unsigned channel = 0) override;
 
-    /** The sample written k + 1 writes ago (k = 0 is the newest). */
+    /** The sample written k + 1 writes ago (k = 0 is the newest), as stored: after silence() it
+        still holds the old samples, so a line read through taps is cleared with clear(). */
     inline double tapOut (unsigned long k) const noexcept;
 
     unsigned long getBufferLength() const noexcept  { return inputs.size(); }
+
+    /** The buffer as stored, index by index; samples from before a silence() are still there. */
+    double getStoredSample (unsigned long index) const noexcept  { return inputs[index]; }
 
     /** Gliding flag, switched by the owner. */
     bool gliding = false;
@@ -63,6 +72,8 @@ private:
     inline void setReadPosition (double d) noexcept;
     inline void glideStep() noexcept;
     inline double writeAndRead (double x) noexcept;
+    /** False for a sample written before the last silence() and not overwritten since. */
+    inline bool isLive (uint32_t index) const noexcept;
 
     juce::dsp::ProcessSpec spec { 44100.0, 256, 1 };
     uint32_t inPoint = 0;
@@ -73,6 +84,9 @@ private:
     double nextOutput = 0.0;
     bool doNextOut = true;
     std::atomic<double> targetDelay { 0.0 };   // set from any thread, followed by the audio thread
+    /** Samples written since the last silence(), counted up to the length: from there on every
+        sample in the buffer is live again and reads take the plain path. */
+    uint32_t writtenSinceSilence = 0;
 };
 
 inline void DelayL::setReadPosition (double d) noexcept
@@ -133,6 +147,14 @@ inline double DelayL::tapOut (unsigned long k) const noexcept
     return inputs[index];
 }
 
+inline bool DelayL::isLive (uint32_t index) const noexcept
+{
+    const uint32_t length = inputs.size();
+    const uint32_t newest = inPoint == 0 ? length - 1 : inPoint - 1;
+    const uint32_t age = newest >= index ? newest - index : newest + length - index;
+    return age < writtenSinceSilence;
+}
+
 inline void DelayL::glideStep() noexcept
 {
     setReadPosition (glide.getNextValue (targetDelay.load (std::memory_order_relaxed)));
@@ -151,7 +173,16 @@ inline double DelayL::writeAndRead (double x) noexcept
     if (++inPoint == length)
         inPoint = 0;
 
-    nextOutput = buffer[out] * w0 + buffer[next] * w1;
+    if (writtenSinceSilence < length)
+    {
+        ++writtenSinceSilence;
+        nextOutput = (isLive (out) ? buffer[out] : 0.0) * w0 + (isLive (next) ? buffer[next] : 0.0) * w1;
+    }
+    else
+    {
+        nextOutput = buffer[out] * w0 + buffer[next] * w1;
+    }
+
     outPoint = next;
     doNextOut = true;
     return nextOutput;

@@ -272,3 +272,99 @@ TEST_F (DelayLTest, TargetWithoutGlidingJumps)
     EXPECT_EQ (line.getDelay(), 33.5);
     EXPECT_EQ (line.getTargetDelay(), 33.5);
 }
+
+// silence() must sound exactly like clear() while touching no sample: two lines fed the same
+// signal, one cleared and one silenced, give bit-identical reads (ticks and frame ticks) until
+// long after every old sample has been overwritten, whatever the delay does meanwhile.
+TEST_F (DelayLTest, SilenceSoundsExactlyLikeClearAndTouchesNoStoredSample)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned long maxDelay;
+        double startDelay, laterTarget;     // the glide heads for laterTarget after the clear
+        bool silenceAgainEarly;             // a second clear before the buffer is overwritten
+        unsigned long growTo;               // 0: no setMaximumDelay after the clear
+    };
+
+    const Case cases[] = {
+        { "short fixed delay",           999, 3.0,    3.0,    false, 0 },
+        { "fractional, gliding longer",  999, 100.5,  700.25, false, 0 },
+        { "near the length",             999, 998.0,  990.5,  false, 0 },
+        { "gliding shorter",             999, 900.0,  1.5,    false, 0 },
+        { "cleared twice",               999, 400.0,  650.75, true,  0 },
+        { "grown after the clear",       999, 250.0,  1800.5, false, 2999 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        stk::DelayL cleared (&host, 0.0, c.maxDelay), silenced (&host, 0.0, c.maxDelay);
+
+        for (auto* line : { &cleared, &silenced })
+        {
+            line->prepare (specOf (44100.0, 64));
+            line->gliding = true;
+            line->glide.setCurrentValue (c.startDelay);
+            line->setTargetDelay (c.startDelay);
+        }
+
+        juce::Random random (7);
+        auto feedBoth = [&] (int n, bool compare)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const double x = random.nextDouble() - 0.5;
+                const double a = cleared.tickGliding (x), b = silenced.tickGliding (x);
+
+                if (compare)
+                    ASSERT_EQ (a, b) << "tick " << i;
+            }
+        };
+
+        feedBoth (2500, false);     // the buffer is full of signal
+
+        std::vector<double> stored;
+        for (unsigned long i = 0; i < silenced.getBufferLength(); ++i)
+            stored.push_back (silenced.getStoredSample (i));
+
+        cleared.clear();
+        silenced.silence();
+
+        for (unsigned long i = 0; i < silenced.getBufferLength(); ++i)
+            ASSERT_EQ (silenced.getStoredSample (i), stored[i]) << "sample " << i;
+
+        EXPECT_EQ (silenced.lastOut(), 0.0);
+
+        if (c.growTo > 0)
+        {
+            cleared.setMaximumDelay (c.growTo);
+            silenced.setMaximumDelay (c.growTo);
+        }
+
+        cleared.setTargetDelay (c.laterTarget);
+        silenced.setTargetDelay (c.laterTarget);
+        feedBoth (300, true);
+
+        if (c.silenceAgainEarly)
+        {
+            cleared.clear();
+            silenced.silence();
+        }
+
+        stk::StkFrames framesA (64, 1), framesB (64, 1);
+        for (int block = 0; block < 4; ++block)
+        {
+            for (unsigned i = 0; i < 64; ++i)
+                framesA[i] = framesB[i] = random.nextDouble() - 0.5;
+
+            cleared.tick (framesA);
+            silenced.tick (framesB);
+
+            for (unsigned i = 0; i < 64; ++i)
+                ASSERT_EQ (framesA[i], framesB[i]) << "frame " << i << " of block " << block;
+        }
+
+        feedBoth ((int) silenced.getBufferLength() * 2, true);
+    }
+}

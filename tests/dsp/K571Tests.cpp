@@ -955,6 +955,55 @@ TEST (K571, MuteSilencesTheSectionLinesAtOnceAndFadesTheFeedback)
     EXPECT_GT (peak (restored[0], at + 2 * d - 100, at + 2 * d + 500), 0.2 * peak (restored[0], at + d - 100, at + d + 500));
 }
 
+// The mute's clear runs on the audio thread at the start of a block: at 192 kHz the ping-pong
+// line alone holds 18 s, far more than a block can zero. The work done is what counts: across
+// the muted block no more samples of the section's lines change than the block writes.
+TEST (K571, MuteClearTouchesNoMoreOfTheLinesThanTheBlockWrites)
+{
+    Settings s;
+    s.pingPongType = 2;         // "L|R": the right side runs through the ping-pong line
+    s.clockRate = 1200.0f;      // a 50 ms period, so the chips' echoes reach the line early
+    s.offsetL = 20.0f;
+    s.offsetR = 10.0f;
+    const int block = 512;
+    Section section (192000.0, s, 2, block);
+
+    const size_t filled = section.samples (0.5);
+    section.run ({ noise (filled, 0.5, 3), noise (filled, 0.5, 4) });
+
+    auto snapshot = [] (const stk::DelayL& line)
+    {
+        std::vector<double> stored (line.getBufferLength());
+        for (unsigned long i = 0; i < line.getBufferLength(); ++i)
+            stored[i] = line.getStoredSample (i);
+        return stored;
+    };
+
+    auto changedSince = [] (const stk::DelayL& line, const std::vector<double>& before)
+    {
+        size_t changed = 0;
+        for (unsigned long i = 0; i < line.getBufferLength(); ++i)
+            changed += line.getStoredSample (i) != before[i] ? 1 : 0;
+        return changed;
+    };
+
+    auto& k = *section.k;
+    ASSERT_GE (k.getPingPongLine().getBufferLength(), (unsigned long) (18.0 * 192000.0));
+    const auto pingPongBefore = snapshot (k.getPingPongLine());
+    const auto offsetBefore = snapshot (k.getOffsetLine (0));
+
+    size_t holdingSignal = 0;
+    for (double x : pingPongBefore)
+        holdingSignal += x != 0.0 ? 1 : 0;
+    ASSERT_GT (holdingSignal, filled / 2);      // a zeroing clear would change all of these
+
+    k.startMute();
+    section.run ({ noise ((size_t) block, 0.5, 5), noise ((size_t) block, 0.5, 6) });
+
+    EXPECT_LE (changedSince (k.getPingPongLine(), pingPongBefore), (size_t) block);
+    EXPECT_LE (changedSince (k.getOffsetLine (0), offsetBefore), (size_t) block);
+}
+
 //==============================================================================
 // Robustness.
 

@@ -4,29 +4,6 @@
 
 using namespace hosttest;
 
-namespace
-{
-    struct Outcome { int exitCode; juce::String output; };
-
-    Outcome runHost (const juce::StringArray& arguments, const juce::File& workingFolder)
-    {
-        juce::StringArray command { K562_HOST_TOOL };
-        command.addArray (arguments);
-
-        const auto previous = juce::File::getCurrentWorkingDirectory();
-        workingFolder.setAsCurrentWorkingDirectory();
-        juce::ChildProcess process;
-        const bool started = process.start (command);
-        previous.setAsCurrentWorkingDirectory();
-        if (! started)
-            return { -1, "could not start " + command[0] };
-
-        const auto output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        return { (int) process.getExitCode(), output };
-    }
-}
-
 class HostToolTest : public HostTest
 {
 protected:
@@ -62,7 +39,7 @@ TEST_F (HostToolTest, MistakesGiveOneLineAndWriteNothing)
 
     for (const auto& arguments : cases)
     {
-        const auto outcome = runHost (arguments, folder);
+        const auto outcome = runHostTool (arguments, folder);
         const auto lines = juce::StringArray::fromLines (outcome.output.trim());
         EXPECT_NE (outcome.exitCode, 0) << arguments.joinIntoString (" ");
         EXPECT_EQ (lines.size(), 1) << outcome.output;
@@ -73,7 +50,7 @@ TEST_F (HostToolTest, MistakesGiveOneLineAndWriteNothing)
 
 TEST_F (HostToolTest, RendersAndKeepsState)
 {
-    auto rendered = runHost ({ "render", bundlePath, "out.wav", "--set", "BBD Mix=60", "--set", "BBD LPF=5k",
+    auto rendered = runHostTool ({ "render", bundlePath, "out.wav", "--set", "BBD Mix=60", "--set", "BBD LPF=5k",
                                "--seconds", "1", "--rate", "44100", "--block", "128", "--tempo", "90" }, folder);
     ASSERT_EQ (rendered.exitCode, 0) << rendered.output;
     EXPECT_TRUE (rendered.output.contains (folder.getChildFile ("out.wav").getFullPathName()));
@@ -86,16 +63,16 @@ TEST_F (HostToolTest, RendersAndKeepsState)
     EXPECT_EQ (audio.getNumSamples(), 44100);
     EXPECT_GT (audio.getMagnitude (0, audio.getNumSamples()), 0.01f);
 
-    auto saved = runHost ({ "state", "save", bundlePath, "preset.state", "--set", "Regen=7.25",
+    auto saved = runHostTool ({ "state", "save", bundlePath, "preset.state", "--set", "Regen=7.25",
                             "--set", "Ducking Pos=OUT", "--set", "BBD Sub Div=1/16" }, folder);
     ASSERT_EQ (saved.exitCode, 0) << saved.output;
-    auto loaded = runHost ({ "state", "load", bundlePath, "preset.state" }, folder);
+    auto loaded = runHostTool ({ "state", "load", bundlePath, "preset.state" }, folder);
     ASSERT_EQ (loaded.exitCode, 0) << loaded.output;
     EXPECT_TRUE (loaded.output.contains ("7.25")) << loaded.output;
     EXPECT_TRUE (loaded.output.containsWholeWord ("OUT")) << loaded.output;
     EXPECT_TRUE (loaded.output.contains ("1/16")) << loaded.output;
 
-    auto info = runHost ({ "info", bundlePath }, folder);
+    auto info = runHostTool ({ "info", bundlePath }, folder);
     ASSERT_EQ (info.exitCode, 0);
     EXPECT_TRUE (info.output.contains ("Mono in, Mono out: accepted"));
     EXPECT_TRUE (info.output.contains ("Stereo in, Mono out: refused"));
