@@ -132,7 +132,7 @@ namespace LAFs
         g.setColour (juce::Colour (0xffd3d3d3).withAlpha (0.9f));
         g.fillRoundedRectangle (0.0f, 0.0f, width, height, 0.3f * height);
 
-        g.setFont (juce::Font (0.8f * height));
+        g.setFont (getTextPlateFont (0.8f * height));
         g.setColour (b.isEnabled() ? juce::Colour (0xff000000) : juce::Colour (0xff000000).withAlpha (0.4f));
         g.drawFittedText (b.getButtonText(), { (int) (0.025f * width), 0, (int) (0.95f * width), (int) height },
                           juce::Justification::centred, 1, 0.0f);

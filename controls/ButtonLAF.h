@@ -64,6 +64,10 @@ namespace LAFs
         juce::Rectangle<float> getImageArea() const noexcept  { return imageArea; }
         juce::Button* getButton() const noexcept              { return button; }
 
+    protected:
+        /** The face of the text plate's caption; a plate whose text is a symbol picks a face that has it. */
+        virtual juce::Font getTextPlateFont (float fontHeight) const  { return juce::Font (fontHeight); }
+
     private:
         void drawTextPlate (juce::Graphics&, juce::Button&);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ButtonLAF.h"
+#include "presets/BrowserSymbols.h"
 
 // The text-plate look (kind 29, not momentary) for the inline panels' buttons, whose text is a
 // single symbol: the plate, its colours and its outline are the text plate's, the symbol is drawn
@@ -10,6 +11,6 @@ class SymbolPlateLAF : public LAFs::ButtonLAF
 public:
     SymbolPlateLAF() : LAFs::ButtonLAF (textPlate, false) {}
 
-    void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
-                           bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+protected:
+    juce::Font getTextPlateFont (float fontHeight) const override  { return BrowserSymbols::font (fontHeight); }
 };
