@@ -5,6 +5,8 @@
 #include "presets/MListBox.h"
 #include "presets/MTreeView.h"
 #include "presets/NaturalCompare.h"
+#include "presets/NoReplaceRename.h"
+#include "presets/PresetPaths.h"
 #include "presets/PresetFiles.h"
 #include "presets/TreeRefresh.h"
 
@@ -12,6 +14,18 @@ const juce::String MTreeViewItem::favoritesUniqueName { "virtual:FAVORITES" };
 
 namespace
 {
+    // Drops write, move and copy only inside the Presets folder (a linked sub-folder that points
+    // elsewhere is not inside), and a move never replaces what is already there.
+    bool isSafeDestination (const juce::File& destination)
+    {
+        return destination != juce::File() && PresetPaths::isSafeTarget (getPresetFolder(), destination);
+    }
+
+    bool moveInside (const juce::File& source, const juce::File& destination)
+    {
+        return PresetPaths::isSafeTarget (getPresetFolder(), source) && renameWithoutReplacing (source, destination);
+    }
+
     struct FolderOrder
     {
         static int compareElements (juce::TreeViewItem* a, juce::TreeViewItem* b)
@@ -167,7 +181,7 @@ void MTreeViewItem::filesDropped (const juce::StringArray& files, int)
         const auto source = BrowserFiles::fileFromPath (path);
         const auto destination = BrowserFiles::childOf (folder, source.getFileName());
 
-        if (! source.existsAsFile() || destination == juce::File() || destination.exists())
+        if (! source.existsAsFile() || ! isSafeDestination (destination) || destination.exists())
             ++failures;
         else if (source != destination && ! source.copyFileTo (destination))
             ++failures;
@@ -234,8 +248,8 @@ void MTreeViewItem::dropFolder (const juce::File& source, bool copy)
         return;
     }
 
-    const auto done = destination != juce::File()
-                   && (copy ? BrowserFiles::copyFolder (source, destination) : source.moveFileTo (destination));
+    const auto done = isSafeDestination (destination)
+                   && (copy ? BrowserFiles::copyFolder (source, destination) : moveInside (source, destination));
 
     if (! done)
     {
@@ -258,9 +272,9 @@ void MTreeViewItem::dropPresets (const juce::StringArray& paths, bool copy)
         const auto source = BrowserFiles::fileFromPath (path);
         const auto destination = BrowserFiles::childOf (folder, source.getFileName());
 
-        if (destination == juce::File() || destination.exists())
+        if (! isSafeDestination (destination) || destination.exists())
             ++failures;
-        else if (! (copy ? source.copyFileTo (destination) : source.moveFileTo (destination)))
+        else if (! (copy ? source.copyFileTo (destination) : moveInside (source, destination)))
             ++failures;
     }
 

@@ -1,5 +1,13 @@
 #include "presets/PresetFiles.h"
+#include "presets/AtomicFileWrite.h"
+#include "presets/StateChunk.h"
 #include "processor/PluginIds.h"
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 juce::File getPublicDocumentsFolder()
 {
@@ -35,6 +43,19 @@ bool PresetFiles::isDefaultFileName (const juce::File& file)
     return file.getFileName().equalsIgnoreCase (defaultFileName());
 }
 
+juce::File PresetFiles::chooseDefaultFile (const juce::Array<juce::File>& files)
+{
+    for (const auto& file : files)
+        if (file.getFileName() == defaultFileName())
+            return file;
+
+    for (const auto& file : files)
+        if (isDefaultFileName (file))
+            return file;
+
+    return {};
+}
+
 static juce::Array<juce::File> scanPresetFiles (const juce::File& folder)
 {
     return folder.findChildFiles (juce::File::findFiles, false, "*" + PluginIds::presetFileExtension);
@@ -42,14 +63,7 @@ static juce::Array<juce::File> scanPresetFiles (const juce::File& folder)
 
 juce::Array<juce::File> findPresetFiles (const PresetFiles& presetFiles)
 {
-    const auto files = scanPresetFiles (presetFiles.getFolder());
-    if (files.isEmpty())
-        return scanPresetFiles (presetFiles.getFolder());
-
-    for (const auto& file : files)
-        if (file.getFileName().startsWith ("."))
-            file.deleteFile();
-
+    AtomicFileWrite::removeStaleTemporaryFiles (presetFiles.getFolder());
     return scanPresetFiles (presetFiles.getFolder());
 }
 
@@ -59,6 +73,26 @@ static void appendExtra (juce::ValueTree& root, const juce::String& id, const ju
     node.setProperty ("id", id, undo);
     node.setProperty ("value", value, undo);
     root.appendChild (node, undo);
+}
+
+// Whether anything at all is at this exact path: a file, a folder, a device, a link (even a
+// broken one). A path that cannot be looked at counts as taken.
+static bool somethingIsAt (const juce::File& file)
+{
+   #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 || errno != ENOENT;
+   #else
+    return file.exists();
+   #endif
+}
+
+static juce::MemoryBlock chunkOfTree (const juce::ValueTree& tree)
+{
+    juce::MemoryBlock chunk;
+    if (auto xml = tree.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+    return chunk;
 }
 
 juce::StringArray ensureDefaultPresetExists (const PresetFiles& presetFiles, const juce::Array<juce::File>& files)
@@ -74,8 +108,16 @@ juce::StringArray ensureDefaultPresetExists (const PresetFiles& presetFiles, con
     if (found)
         return paths;
 
+    // "Missing" is decided at the exact path, not by the scan: a folder that cannot be listed
+    // scans as empty, and a folder or link named like the Default preset is not a file.
     const auto defaultFile = presetFiles.getDefaultFile();
-    defaultFile.create();
+    if (somethingIsAt (defaultFile))
+    {
+        paths.add (defaultFile.getFullPathName());
+        return paths;
+    }
+
+    defaultFile.getParentDirectory().createDirectory();
 
     if (auto* state = presetFiles.getState())
     {
@@ -84,12 +126,7 @@ juce::StringArray ensureDefaultPresetExists (const PresetFiles& presetFiles, con
         appendExtra (root, PluginIds::width, 1001.0, presetFiles.getUndoManager());
         appendExtra (root, PluginIds::height, 609.0, presetFiles.getUndoManager());
 
-        if (auto xml = state->copyState().createXml())
-        {
-            juce::MemoryBlock chunk;
-            juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
-            defaultFile.replaceWithData (chunk.getData(), chunk.getSize());
-        }
+        AtomicFileWrite::createFile (defaultFile, chunkOfTree (state->copyState()));
     }
 
     paths.add (defaultFile.getFullPathName());
@@ -98,73 +135,53 @@ juce::StringArray ensureDefaultPresetExists (const PresetFiles& presetFiles, con
 
 void loadDefaultPreset (const PresetFiles& presetFiles, juce::AudioProcessor& processor)
 {
-    const auto paths = ensureDefaultPresetExists (presetFiles, scanPresetFiles (presetFiles.getFolder()));
+    juce::Array<juce::File> files;
+    for (const auto& path : ensureDefaultPresetExists (presetFiles, scanPresetFiles (presetFiles.getFolder())))
+        files.add (juce::File (path));
 
-    for (const auto& path : paths)
-    {
-        const juce::File file (path);
-        if (! PresetFiles::isDefaultFileName (file))
-            continue;
+    juce::MemoryBlock data;
+    if (StateChunk::readFile (PresetFiles::chooseDefaultFile (files), data) && data.getSize() > 0)
+        processor.setStateInformation (data.getData(), (int) data.getSize());
+}
 
-        juce::MemoryBlock data;
-        if (file.loadFileAsData (data) && data.getSize() > 0)
-            processor.setStateInformation (data.getData(), (int) data.getSize());
-    }
+static void setSize (juce::ValueTree& tree, const juce::String& id, double value)
+{
+    for (auto child : tree)
+        if (child.hasType (PluginIds::EXTRA) && child["id"].toString() == id)
+        {
+            child.setProperty ("value", value, nullptr);
+            return;
+        }
+
+    juce::ValueTree node (PluginIds::EXTRA);
+    node.setProperty ("id", id, nullptr);
+    node.setProperty ("value", id == PluginIds::width ? 1001.0 : 609.0, nullptr);
+    tree.appendChild (node, nullptr);
 }
 
 void saveDefaultSize (const PresetFiles& presetFiles, float width, float height)
 {
-    const auto files = findPresetFiles (presetFiles);
+    auto* state = presetFiles.getState();
+    if (state == nullptr)
+        return;
 
+    // One Default file is read and rewritten, and only a regular file that could be read.
+    const auto defaultFile = PresetFiles::chooseDefaultFile (findPresetFiles (presetFiles));
     juce::MemoryBlock data;
-    juce::Array<juce::File> defaultFiles;
-    for (const auto& file : files)
-    {
-        if (! PresetFiles::isDefaultFileName (file))
-            continue;
-
-        defaultFiles.add (file);
-        data.reset();
-        file.loadFileAsData (data);
-    }
-
-    if (defaultFiles.isEmpty())
+    if (! StateChunk::readFile (defaultFile, data))
         return;
 
-    auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (PluginIds::modelName))
+    // The file is rewritten from a clean tree, never from its XML as it came.
+    auto xml = StateChunk::parse (data.getData(), data.getSize());
+    if (xml == nullptr)
         return;
 
-    bool hasWidth = false, hasHeight = false;
-    for (auto* child : xml->getChildWithTagNameIterator (PluginIds::EXTRA))
-    {
-        const auto id = child->getStringAttribute ("id");
-        if (id == PluginIds::width)
-        {
-            child->setAttribute ("value", (double) width);
-            hasWidth = true;
-        }
-        else if (id == PluginIds::height)
-        {
-            child->setAttribute ("value", (double) height);
-            hasHeight = true;
-        }
-    }
+    auto tree = StateChunk::makeCleanTree (*xml, juce::Identifier (PluginIds::modelName), *state, {});
+    if (! tree.isValid())
+        return;
 
-    auto addSize = [&xml] (const juce::String& id, double value)
-    {
-        auto* child = xml->createNewChildElement (PluginIds::EXTRA);
-        child->setAttribute ("id", id);
-        child->setAttribute ("value", value);
-    };
+    setSize (tree, PluginIds::width, (double) width);
+    setSize (tree, PluginIds::height, (double) height);
 
-    if (! hasWidth)
-        addSize (PluginIds::width, 1001.0);
-    if (! hasHeight)
-        addSize (PluginIds::height, 609.0);
-
-    juce::MemoryBlock chunk;
-    juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
-    for (const auto& file : defaultFiles)
-        file.replaceWithData (chunk.getData(), chunk.getSize());
+    AtomicFileWrite::replaceFile (defaultFile, chunkOfTree (tree));
 }

@@ -27,14 +27,18 @@ public:
     juce::File getDefaultFile() const;
     static bool isDefaultFileName (const juce::File& file);
 
+    // The one Default preset among files: the exact name first, else the first whose name
+    // differs only in letter case (a case-sensitive file system may hold both).
+    static juce::File chooseDefaultFile (const juce::Array<juce::File>& files);
+
 private:
     juce::File folder;
     juce::AudioProcessorValueTreeState* state = nullptr;
     juce::UndoManager* undo = nullptr;
 };
 
-// The preset files directly in the folder; leftover hidden files (names beginning with ".")
-// are deleted on the way.
+// The preset files directly in the folder; our own temporary files left behind by an
+// interrupted write are removed on the way (never a user's file, hidden or not).
 juce::Array<juce::File> findPresetFiles (const PresetFiles& presetFiles);
 
 // The files as paths, plus the Default preset's path when it had to be created.
@@ -43,5 +47,5 @@ juce::StringArray ensureDefaultPresetExists (const PresetFiles& presetFiles, con
 // Creates the Default preset when it is missing and applies it to the processor.
 void loadDefaultPreset (const PresetFiles& presetFiles, juce::AudioProcessor& processor);
 
-// Writes the given editor size into the Default preset file only.
+// Writes the given editor size into the one Default preset file only.
 void saveDefaultSize (const PresetFiles& presetFiles, float width, float height);

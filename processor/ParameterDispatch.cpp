@@ -94,6 +94,11 @@ void PluginProcessor::redispatch (const juce::String& id, int slot)
 
 void PluginProcessor::dispatch (const juce::String& id, float v, bool raisedByUserOrHost)
 {
+    // A value that is not a number keeps the current setting: nothing below converts it to an
+    // index or lets it into a section.
+    if (! std::isfinite (v))
+        return;
+
     // Only changes a user or the host makes count as modifications of the preset; the
     // processor's own re-sends (tempo, prepare, switches, GR feed) do not.
     if (raisedByUserOrHost && id != PluginIds::reset && id != PluginIds::gainReduction && modifiedMarkTimerRunning.load())

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/PluginIds.h"
 #include "processor/ParameterTexts.h"
+#include "presets/StateChunk.h"
 
 PluginProcessor::PluginProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -40,6 +41,10 @@ PluginProcessor::PluginProcessor()
     clipReduction.setCurrentAndTargetValue (0.0);
 
     restartSectionTimers();
+
+    // The meter clock also closes undo transactions; it runs from the start so the history
+    // stays bounded before the host prepares the processor.
+    startTimer (11, 50);
 }
 
 PluginProcessor::~PluginProcessor()
@@ -72,7 +77,8 @@ void PluginProcessor::releaseResources()               {}
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor() { return nullptr; }
 
-void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+// A block the host bypasses passes unchanged, except that nothing non-finite leaves.
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { passThrough (buffer); }
 
 juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
 {
@@ -97,13 +103,28 @@ void PluginProcessor::refreshHostInfo()
 //==============================================================================
 void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    currentSampleRate = sampleRate;
+    // Nothing may leave a host call: should preparing fail, the processor stays unprepared and
+    // passes audio through until a later prepare succeeds.
+    prepared.store (false, std::memory_order_release);
+    try
+    {
+        prepare (sampleRate, samplesPerBlock);
+        prepared.store (true, std::memory_order_release);
+    }
+    catch (...) {}
+}
+
+void PluginProcessor::prepare (double sampleRate, int samplesPerBlock)
+{
+    // A rate above the ceiling keeps the last valid one everywhere.
+    if (sampleRate <= maxSampleRate)
+        currentSampleRate = sampleRate;
     currentBlockSize = juce::jmax (1, samplesPerBlock);
     currentNumChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
     numInputChannels = juce::jmax (0, getTotalNumInputChannels());
 
-    // A rate of 0 or less keeps the DSP at the last valid rate.
-    if (sampleRate > 0.0 && sampleRate != dspHost.getSampleRate())
+    // A rate of 0 or less, or above the ceiling, keeps the DSP at the last valid rate.
+    if (sampleRate > 0.0 && sampleRate <= maxSampleRate && sampleRate != dspHost.getSampleRate())
         dspHost.setSampleRate (sampleRate);
 
     const double dspRate = dspHost.getSampleRate();
@@ -149,28 +170,41 @@ void PluginProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 //==============================================================================
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    try
+    {
+        if (auto xml = parameters.copyState().createXml())
+            copyXmlToBinary (*xml, destData);
+    }
+    catch (...) {}
+
+    // Saving flushes the parameters into the tree through the undo manager; closing the
+    // transaction here keeps the history bounded when no timer runs.
+    undoManager.beginNewTransaction();
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    try
+    {
+        restoreState (data, sizeInBytes);
+    }
+    catch (...) {}
+}
+
+void PluginProcessor::restoreState (const void* data, int sizeInBytes)
+{
+    // Host chunks and preset files take the one hardened path: what comes back is a clean tree
+    // of our own PARAM and EXTRA nodes, or nothing.
+    if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
+    auto xml = StateChunk::parse (data, (size_t) sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    auto tree = StateChunk::makeCleanTree (*xml, parameters.state.getType(), parameters, parameters.state);
     if (! tree.isValid())
         return;
-
-    // A parameter node whose value is not a number is dropped, so that parameter keeps its
-    // current value instead of receiving NaN.
-    for (int i = tree.getNumChildren(); --i >= 0;)
-    {
-        auto child = tree.getChild (i);
-        if (child.hasType (PluginIds::PARAM) && std::isnan ((double) child.getProperty ("value")))
-            tree.removeChild (i, nullptr);
-    }
 
     // Parameters without a node keep their current value. (JUCE 7 would reset them to their
     // defaults when it re-creates the missing nodes, so they are filled in first.)
@@ -182,7 +216,8 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
         juce::ValueTree node (PluginIds::PARAM);
         node.setProperty ("id", id, nullptr);
-        node.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        const float current = parameter->convertFrom0to1 (parameter->getValue());
+        node.setProperty ("value", std::isfinite (current) ? current : parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
         tree.appendChild (node, nullptr);
     }
 
@@ -214,13 +249,18 @@ void PluginProcessor::setStateValue (const juce::var& value, const juce::String&
     if (auto node = findStateNode (parameters.state, id, type); node.isValid())
     {
         node.setProperty ("value", value, &undoManager);
-        return;
+    }
+    else
+    {
+        juce::ValueTree newNode { juce::Identifier (type) };
+        newNode.setProperty ("id", id, &undoManager);
+        newNode.setProperty ("value", value, &undoManager);
+        parameters.state.appendChild (newNode, &undoManager);
     }
 
-    juce::ValueTree node { juce::Identifier (type) };
-    node.setProperty ("id", id, &undoManager);
-    node.setProperty ("value", value, &undoManager);
-    parameters.state.appendChild (node, &undoManager);
+    // Each write is a transaction of its own, so the bounded history can drop old ones even
+    // when no timer runs.
+    undoManager.beginNewTransaction();
 }
 
 //==============================================================================

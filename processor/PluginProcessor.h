@@ -174,6 +174,19 @@ private:
     std::atomic<int> peakHoldLeft { 0 }, peakHoldRight { 0 };  // samples left of the peak holds
     int numInputChannels = 2;
 
+    // Rates above this are refused (768 kHz covers every real interface; the lines of both
+    // sections grow with the rate).
+    static constexpr double maxSampleRate = 768000.0;
+    // Input samples are clamped to +-16 (about +24 dBFS): no converter delivers more than full
+    // scale and hot float mixes stay well below this, while a broken upstream 1e10 or 1e20
+    // would otherwise ring through the feedback paths for many seconds.
+    static constexpr double inputCeiling = 16.0;
+    std::atomic<bool> prepared { false };   // sized for processing; blocks before pass through
+
+    void prepare (double sampleRate, int samplesPerBlock);
+    void restoreState (const void* data, int sizeInBytes);
+    void passThrough (juce::AudioBuffer<float>& buffer) noexcept;   // non-finite samples become 0
+
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void addFloatParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layout,
                             const juce::String& id, const juce::String& name, std::atomic<float>& defaultSource,

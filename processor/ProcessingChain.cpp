@@ -20,6 +20,14 @@ namespace
 //==============================================================================
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // A host that processes before preparing breaks the protocol; nothing is sized yet, so the
+    // input passes through.
+    if (! prepared.load (std::memory_order_acquire))
+    {
+        passThrough (buffer);
+        return;
+    }
+
     if (auto* playHead = getPlayHead())
     {
         if (const auto position = playHead->getPosition())
@@ -62,7 +70,7 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
             const float* in = buffer.getReadPointer (ch, start);
             double* out = block.getWritePointer (ch);
             for (int i = 0; i < length; ++i)
-                out[i] = std::isfinite (in[i]) ? (double) in[i] : 0.0;
+                out[i] = std::isfinite (in[i]) ? juce::jlimit (-inputCeiling, inputCeiling, (double) in[i]) : 0.0;
         }
 
         processDoubleBlock (block);
@@ -72,11 +80,26 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
             const double* in = block.getReadPointer (ch);
             float* out = buffer.getWritePointer (ch, start);
             for (int i = 0; i < length; ++i)
-                out[i] = (float) in[i];
+            {
+                // Whatever the state, nothing that is not a number leaves the plug-in.
+                const auto sample = (float) in[i];
+                out[i] = std::isfinite (sample) ? sample : 0.0f;
+            }
         }
     }
 
     countDownPeakHolds (numSamples);
+}
+
+void PluginProcessor::passThrough (juce::AudioBuffer<float>& buffer) noexcept
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        float* samples = buffer.getWritePointer (ch);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (samples[i]))
+                samples[i] = 0.0f;
+    }
 }
 
 void PluginProcessor::processDoubleBlock (juce::AudioBuffer<double>& block)

@@ -151,18 +151,45 @@ TEST_F (PresetFilesTest, SetDefaultSizeLeavesAForeignFileAlone)
     EXPECT_EQ (before, after);
 }
 
-TEST_F (PresetFilesTest, HiddenLeftoversGoAtSetDefaultSizeButNotAtLoad)
+TEST_F (PresetFilesTest, SetDefaultSizeRemovesOnlyOurOwnStaleTemporaryFiles)
 {
     presetFolder().createDirectory();
-    const auto hidden = presetFolder().getChildFile (".leftover.K562Preset");
-    ASSERT_TRUE (hidden.replaceWithText ("x"));
+    const auto users = presetFolder().getChildFile (".hidden.K562Preset");
+    const auto ours = presetFolder().getChildFile (".Default.K562Preset.k562-tmp-0123abcd");
+    ASSERT_TRUE (users.replaceWithText ("the user's own"));
+    ASSERT_TRUE (ours.replaceWithText ("left by an interrupted write"));
+    const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2);
+    users.setLastModificationTime (longAgo);
+    ours.setLastModificationTime (longAgo);
 
     auto p = makeProcessor();
-    EXPECT_TRUE (hidden.existsAsFile());
+    EXPECT_TRUE (ours.existsAsFile());   // loading touches neither
 
     saveDefaultSize (p->presetFiles, 1200.0f, 700.0f);
-    EXPECT_FALSE (hidden.existsAsFile());
+    EXPECT_FALSE (ours.existsAsFile());
+    EXPECT_EQ (users.loadFileAsString(), "the user's own");
     EXPECT_TRUE (presetFolder().getChildFile ("Default.K562Preset").existsAsFile());
+}
+
+TEST_F (PresetFilesTest, OfTwoDefaultsDifferingInCaseTheExactNameIsUsedAndWritten)
+{
+    writeChunk (presetFolder().getChildFile ("default.K562Preset"), stateXml ("K562", { { PluginIds::bbdMix, 55.0 } }));
+    writeChunk (presetFolder().getChildFile ("Default.K562Preset"), stateXml ("K562", { { PluginIds::bbdMix, 33.0 } }));
+    juce::MemoryBlock twinBefore;
+    presetFolder().getChildFile ("default.K562Preset").loadFileAsData (twinBefore);
+
+    auto p = makeProcessor();
+    EXPECT_NEAR (valueOf (*p, PluginIds::bbdMix), 33.0f, 1e-3);
+
+    saveDefaultSize (p->presetFiles, 1001.0f, 609.0f);
+    saveDefaultSize (p->presetFiles, 1400.0f, 851.0f);
+    auto written = xmlOfFile (presetFolder().getChildFile ("Default.K562Preset"));
+    ASSERT_NE (written, nullptr);
+    EXPECT_EQ (extraNode (*written, PluginIds::width)->getDoubleAttribute ("value"), 1400.0);
+
+    juce::MemoryBlock twinAfter;
+    presetFolder().getChildFile ("default.K562Preset").loadFileAsData (twinAfter);
+    EXPECT_EQ (twinBefore, twinAfter);
 }
 
 TEST_F (PresetFilesTest, UnwritableFolderOnlyMeansDefaultsStay)
