@@ -10,6 +10,7 @@ packages=(
     zlib1g-dev libpng-dev libjpeg-dev
     libgtest-dev googletest
     fonts-roboto-unhinted fonts-dejavu-core
+    xvfb xauth
 )
 
 missing=()
