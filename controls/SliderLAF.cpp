@@ -208,7 +208,8 @@ namespace LAFs
         }
         else
         {
-            s.setTextBoxStyle (valueLabelEnabled ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox, false,
+            // Editable, unless the owner has made this slider's text read-only.
+            s.setTextBoxStyle (valueLabelEnabled ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox, ! s.isTextBoxEditable(),
                                (int) width, (int) (height * 0.01f));
         }
 
@@ -377,8 +378,10 @@ namespace LAFs
         if (! isFadingLabel() || timerID < fadeInTimer || timerID > holdTimer)
             return;
 
+        // A shown label takes a click to edit, unless its owner made the slider's text read-only
+        // (the plate selector's is).
         auto& label = *valueLabel;
-        label.setEditable (label.getAlpha() >= 0.01f, false, false);
+        label.setEditable (label.getAlpha() >= 0.01f && slider->isTextBoxEditable(), false, false);
 
         switch (timerID)
         {

@@ -104,7 +104,8 @@ namespace LAFs
         bool geometryChanged = false;
         juce::Rectangle<float> drawRect;
         juce::Slider* slider = nullptr;
-        juce::Label* valueLabel = nullptr;
+        // The slider owns its text box and replaces it whenever its style changes.
+        juce::Component::SafePointer<juce::Label> valueLabel;
         juce::Rectangle<int> textBoxBounds;
         juce::Font font { 17.0f, juce::Font::plain };
         bool valueLabelEnabled = true;

@@ -112,16 +112,19 @@ void K_571::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     mixRamp.reset ((int) std::floor ((double) 0.01f * rate));
     mixRamp.setCurrentAndTargetValue (1.0);
+    mixTarget.store (1.0, std::memory_order_relaxed);
     mixer->prepare (spec);
     lastWetProportion = -1.0;
 
     for (auto& c : chip)
         c.setMix (1.0);
+
+    applyPendingChipType();
 }
 
 double K_571::pingPongTarget() const noexcept
 {
-    const float t = juce::jlimit (stk::BBDelay::minDelaySeconds, stk::BBDelay::maxDelaySeconds, delaySeconds);
+    const float t = juce::jlimit (stk::BBDelay::minDelaySeconds, stk::BBDelay::maxDelaySeconds, delaySeconds.load (std::memory_order_relaxed));
     const double maximum = (double) pingPongLine.getBufferLength() - 1.0;
     return std::min ((double) t * spec.sampleRate, maximum);
 }
@@ -171,7 +174,7 @@ void K_571::setOffsets (float leftSeconds, float rightSeconds) noexcept
 
 void K_571::setPingPongOn (bool on) noexcept
 {
-    pingPongOn = on;
+    pingPongOn.store (on, std::memory_order_relaxed);
 
     for (auto& c : chip)
         c.setFeedbackThroughSecondLine (on);
@@ -231,6 +234,15 @@ void K_571::setNoiseLevel (float dB) noexcept
 
 void K_571::setBbdType (int type) noexcept
 {
+    pendingChipType.store (type, std::memory_order_release);
+}
+
+void K_571::applyPendingChipType() noexcept
+{
+    const int type = pendingChipType.exchange (-1, std::memory_order_acq_rel);
+    if (type < 0)
+        return;
+
     for (auto& c : chip)
     {
         c.type = type;
@@ -284,6 +296,9 @@ void K_571::process (juce::AudioBuffer<double>& buffer) noexcept
     if (numChannels <= 0 || numSamples <= 0)
         return;
 
+    applyPendingChipType();
+    const bool pingPong = pingPongOn.load (std::memory_order_relaxed);
+
     if (clearLinesPending.exchange (false, std::memory_order_acq_rel))
         for (auto* line : { &pingPongLine, &offsetLineL, &offsetLineR })
             line->clear();
@@ -315,7 +330,7 @@ void K_571::process (juce::AudioBuffer<double>& buffer) noexcept
     }
 
     // 4. "L+R": both sides start from the mono sum.
-    if (pingPongOn && stereo && pingPongSum)
+    if (pingPong && stereo && pingPongSum.load (std::memory_order_relaxed))
     {
         double* left = work.getWritePointer (0);
         double* right = work.getWritePointer (1);
@@ -329,7 +344,7 @@ void K_571::process (juce::AudioBuffer<double>& buffer) noexcept
         chip[ch].process (work.getWritePointer (ch), numSamples);
 
     // 6. Ping-pong: the right side travels one more delay time.
-    if (pingPongOn && stereo)
+    if (pingPong && stereo)
     {
         double* right = work.getWritePointer (1);
 
@@ -347,7 +362,7 @@ void K_571::process (juce::AudioBuffer<double>& buffer) noexcept
     // 9.-10. Output gain and ducking.
     outputGain->apply (work);
 
-    if (duckingActive != 0)
+    if (duckingActive.load (std::memory_order_relaxed) != 0)
         ducking.process (buffer, work);
 
     // 11. Wet proportion from the mix ramp, which the processor advances.
@@ -361,7 +376,7 @@ void K_571::process (juce::AudioBuffer<double>& buffer) noexcept
     }
 
     // 12.-13. Polarity and the mix into the buffer.
-    if (polarityFlip)
+    if (polarityFlip.load (std::memory_order_relaxed))
         for (int ch = 0; ch < numChannels; ++ch)
             juce::FloatVectorOperations::multiply (work.getWritePointer (ch), -1.0, numSamples);
 

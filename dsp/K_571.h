@@ -30,9 +30,18 @@ public:
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
     /** The processor advances the mix ramp once per block, before the chain runs. */
-    void advanceMix (int numSamples) noexcept               { mixRamp.skip (numSamples); }
+    void advanceMix (int numSamples) noexcept
+    {
+        mixRamp.setTargetValue (mixTarget.load (std::memory_order_relaxed));
+        mixRamp.skip (numSamples);
+    }
 
-    // Setters: plain stores, no lock; any thread.
+    /** Applies a chip type set since the last block: both chips' filter sets change together, on
+        the audio thread, between blocks. process and prepare call it. */
+    void applyPendingChipType() noexcept;
+
+    // Setters: relaxed atomic stores, or requests the audio thread takes up between blocks; no
+    // lock; any thread.
     /** Both chips' delay time and the ping-pong line's target, in seconds (clamped to 1 ms .. 18 s).
         The line glides to later times; the first time after construction it is put there at once,
         as prepare does with the stored times, so it never sweeps up from its initial delay. */
@@ -41,12 +50,12 @@ public:
         first-time behaviour as for the delay time. */
     void setOffsets (float leftSeconds, float rightSeconds) noexcept;
     void setPingPongOn (bool on) noexcept;
-    void setPingPongSum (bool on) noexcept                  { pingPongSum = on; }
+    void setPingPongSum (bool on) noexcept                  { pingPongSum.store (on, std::memory_order_relaxed); }
     /** A value <= 0 becomes 5 Hz. */
     void setLowPassEdge (float hz) noexcept;
     void setHighPassEdge (float hz) noexcept;
     /** Target of the wet proportion (0 .. 1), reached over a 10 ms linear ramp. */
-    void setMix (float m) noexcept                          { mixRamp.setTargetValue ((double) m); }
+    void setMix (float m) noexcept                          { mixTarget.store ((double) m, std::memory_order_relaxed); }
     void setRegen (float v) noexcept;
     void setTexture (float v) noexcept;
     void setModDepth (float v) noexcept;
@@ -56,8 +65,8 @@ public:
     void setBbdType (int type) noexcept;
     void setInputGain (float gain) noexcept                 { inputGain->setTarget ((double) gain); }
     void setOutputGain (float gain) noexcept                { outputGain->setTarget ((double) gain); }
-    void setPolarityFlip (int v) noexcept                   { polarityFlip = v != 0; }
-    void setDuckingActive (int v) noexcept                  { duckingActive = v; }
+    void setPolarityFlip (int v) noexcept                   { polarityFlip.store (v != 0, std::memory_order_relaxed); }
+    void setDuckingActive (int v) noexcept                  { duckingActive.store (v, std::memory_order_relaxed); }
 
     /** Gain reduction of the ducking pass in dB (the 50 ms-smoothed readout). Any thread. */
     double getGainReduction() const noexcept                { return ducking.getGainReduction(); }
@@ -83,10 +92,10 @@ public:
     MStereoFilter& getLowPass() noexcept                    { return lowPass; }
     MStereoFilter& getHighPass() noexcept                   { return highPass; }
     const juce::dsp::ProcessSpec& getSpec() const noexcept  { return spec; }
-    bool isPingPongOn() const noexcept                      { return pingPongOn; }
-    bool isPingPongSum() const noexcept                     { return pingPongSum; }
-    bool getPolarityFlip() const noexcept                   { return polarityFlip; }
-    int getDuckingActive() const noexcept                   { return duckingActive; }
+    bool isPingPongOn() const noexcept                      { return pingPongOn.load (std::memory_order_relaxed); }
+    bool isPingPongSum() const noexcept                     { return pingPongSum.load (std::memory_order_relaxed); }
+    bool getPolarityFlip() const noexcept                   { return polarityFlip.load (std::memory_order_relaxed); }
+    int getDuckingActive() const noexcept                   { return duckingActive.load (std::memory_order_relaxed); }
     double getMixValue() const noexcept                     { return mixRamp.getCurrentValue(); }
     float getRegenRaw() const noexcept                      { return regenRaw; }
     float getTextureRaw() const noexcept                    { return textureRaw; }
@@ -105,24 +114,26 @@ private:
     stk::DSPHost* host;
     MOversampler oversampler;
     MDuckingStage ducking;
-    int duckingActive = 0;
+    std::atomic<int> duckingActive { 0 };
     stk::BBDelay chip[2];
+    std::atomic<int> pendingChipType { -1 };   // -1: none
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
     stk::DelayL pingPongLine, offsetLineL, offsetLineR;
-    bool pingPongOn = false, pingPongSum = false;
+    std::atomic<bool> pingPongOn { false }, pingPongSum { false };
     MStereoFilter lowPass { MStereoFilter::lowPass }, highPass { MStereoFilter::highPass };
     /** The wet signal being built; sized in prepare so a block never allocates. */
     juce::AudioBuffer<double> work;
-    juce::SmoothedValue<double> mixRamp;
+    juce::SmoothedValue<double> mixRamp;   // audio thread; follows mixTarget
+    std::atomic<double> mixTarget { 1.0 };
     float offsetSeconds[2] { 0.0f, 0.0f };
     std::unique_ptr<MGainRamp> inputGain, outputGain;
     std::unique_ptr<K_579> saturation;
     std::unique_ptr<MDryWetMixer> mixer;
-    bool polarityFlip = false;
+    std::atomic<bool> polarityFlip { false };
     float regenRaw = 0.0f, textureRaw = 0.0f;
 
-    float delaySeconds = 0.0f;
-    bool delayTimeSet = false, offsetsSet = false;
+    std::atomic<float> delaySeconds { 0.0f };
+    std::atomic<bool> delayTimeSet { false }, offsetsSet { false };
     double lastWetProportion = -1.0;
     std::atomic<bool> clearLinesPending { false };
     int nonFiniteResets = 0;

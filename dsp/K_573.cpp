@@ -47,6 +47,7 @@ void K_573::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     work.setSize (juce::jmax (2, (int) spec.numChannels), (int) spec.maximumBlockSize);
     work.clear();
+    applyPendingPlateSize();
 }
 
 //==============================================================================
@@ -67,7 +68,16 @@ double K_573::plateSizeFactor (unsigned int index) noexcept
 
 void K_573::setPlateSize (unsigned int index)
 {
-    const double factor = plateSizeFactor (index);
+    pendingPlateSize.store ((int) juce::jmin (index, 3u), std::memory_order_release);
+}
+
+void K_573::applyPendingPlateSize() noexcept
+{
+    const int index = pendingPlateSize.exchange (-1, std::memory_order_acq_rel);
+    if (index < 0)
+        return;
+
+    const double factor = plateSizeFactor ((unsigned int) index);
 
     if (std::abs (factor - plate.size) > 0.01)
     {
@@ -146,6 +156,8 @@ void K_573::process (juce::AudioBuffer<double>& buffer) noexcept
     if (numChannels == 0 || n == 0)
         return;
 
+    applyPendingPlateSize();
+
     // A non-finite input sample would poison the plate for good: it counts as silence.
     if (! buffer.hasBeenCleared())
         for (int ch = 0; ch < numChannels; ++ch)
@@ -163,7 +175,7 @@ void K_573::process (juce::AudioBuffer<double>& buffer) noexcept
 
     outputGain->apply (work);
 
-    if (duckingActive != 0)
+    if (duckingActive.load (std::memory_order_relaxed) != 0)
         ducking.process (buffer, work);
 
     mixer->process (buffer, work);

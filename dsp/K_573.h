@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <memory>
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
@@ -36,7 +38,7 @@ public:
     void setMix (float v);
     void setInputGain (float gain) noexcept     { inputGain->setTarget ((double) gain); }
     void setOutputGain (float gain) noexcept    { outputGain->setTarget ((double) gain); }
-    void setDuckingActive (int v) noexcept      { duckingActive = v; }
+    void setDuckingActive (int v) noexcept      { duckingActive.store (v, std::memory_order_relaxed); }
 
     /** Plate size factor of a size index (0 small, 1 medium, 2 large; anything else small). */
     static double plateSizeFactor (unsigned int index) noexcept;
@@ -49,7 +51,11 @@ public:
     void timerCallback (int timerID) override;
 
     float getDecayRaw() const noexcept          { return decayRaw; }
-    int getDuckingActive() const noexcept       { return duckingActive; }
+    int getDuckingActive() const noexcept       { return duckingActive.load (std::memory_order_relaxed); }
+
+    /** Applies a plate size set since the last block: every line length, tap and pole of the
+        plate changes together, on the audio thread, between blocks. process and prepare call it. */
+    void applyPendingPlateSize() noexcept;
 
     MOversampler& getOversampler() noexcept     { return oversampler; }
     MDucker& getDucker (int ch) noexcept        { return ducking.getDucker (ch); }
@@ -65,7 +71,8 @@ private:
     stk::DSPHost* host;
     MOversampler oversampler;
     MDuckingStage ducking;
-    int duckingActive = 0;
+    std::atomic<int> duckingActive { 0 };
+    std::atomic<int> pendingPlateSize { -1 };   // -1: none
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
     stk::Lexicon plate;
     std::unique_ptr<MGainRamp> inputGain, outputGain;

@@ -7,11 +7,9 @@ K_579::K_579() = default;
 
 void K_579::setAmount (float y) noexcept
 {
-    amount = y <= 0.0001f ? 0.0f : juce::jmin (1.0f, y);
+    amount.store (y <= 0.0001f ? 0.0f : juce::jmin (1.0f, y), std::memory_order_relaxed);
+    amountChanged.store (true, std::memory_order_release);
     process.store (&K_579::saturatingProcess, std::memory_order_relaxed);
-
-    for (auto& smoothed : amountSmoothed)
-        smoothed.setTargetValue ((double) amount);
 }
 
 void K_579::reset() noexcept
@@ -21,6 +19,7 @@ void K_579::reset() noexcept
 
 void K_579::clearState() noexcept
 {
+    amountChanged.store (false, std::memory_order_relaxed);   // an amount set before stays cleared
     for (auto& smoothed : amountSmoothed)
         smoothed.setCurrentAndTargetValue (0.0);
 }
@@ -59,6 +58,7 @@ void K_579::processBlock (juce::dsp::AudioBlock<double>& block) noexcept
 {
     const auto numChannels = (int) block.getNumChannels();
     const auto numSamples = block.getNumSamples();
+    takeUpAmount();
 
     // The process is looked up per sample as processSample does, but the saturating one runs
     // inline instead of through the pointer.

@@ -16,7 +16,7 @@ public:
 
     /** amount := 0 at or below 0.0001, else min (1, y); installs the saturating process. */
     void setAmount (float y) noexcept;
-    float getAmount() const noexcept { return amount; }
+    float getAmount() const noexcept { return amount.load (std::memory_order_relaxed); }
 
     /** Restores the clip shaper; audio state is untouched. */
     void reset() noexcept;
@@ -25,7 +25,11 @@ public:
     void clearState() noexcept;
 
     /** Processes one sample of channel 0 or 1 in place; other channels are left unchanged. */
-    inline void processSample (double* x, int channel) noexcept { process.load (std::memory_order_relaxed) (*this, x, channel); }
+    inline void processSample (double* x, int channel) noexcept
+    {
+        takeUpAmount();
+        process.load (std::memory_order_relaxed) (*this, x, channel);
+    }
 
     /** For each sample index, for each channel in order. */
     void processBlock (juce::dsp::AudioBlock<double>& block) noexcept;
@@ -41,7 +45,16 @@ private:
     /** One saturated sample of channel 0 or 1. */
     inline void saturate (double* x, int channel) noexcept;
 
-    float amount = 0.5f;
+    // The per-channel smoothers follow a new amount from the audio thread, before the next sample.
+    inline void takeUpAmount() noexcept
+    {
+        if (amountChanged.load (std::memory_order_relaxed) && amountChanged.exchange (false, std::memory_order_acq_rel))
+            for (auto& smoothed : amountSmoothed)
+                smoothed.setTargetValue ((double) amount.load (std::memory_order_relaxed));
+    }
+
+    std::atomic<float> amount { 0.5f };          // set from any thread
+    std::atomic<bool> amountChanged { false };   // the smoothers take it up at the next block
     std::atomic<ProcessFn> process { &K_579::emptyProcess };
     std::atomic<ShaperFn> shaper { &K_579::clipShaper };
     juce::SmoothedValue<double> amountSmoothed[2];

@@ -14,6 +14,7 @@ void MDryWetMixer::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     wetBuffer.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
     wetBuffer.clear();
+    takeUpSettings();
     dryWet.prepare (spec);
 }
 
@@ -24,16 +25,28 @@ void MDryWetMixer::setMix (double x)
 
 void MDryWetMixer::setWetProportion (double proportion)
 {
-    dryWet.setWetMixProportion (juce::jlimit (0.0, 1.0, proportion));
+    pendingWet.store (juce::jlimit (0.0, 1.0, proportion), std::memory_order_release);
 }
 
 void MDryWetMixer::setMixingRule (int ruleIndex)
 {
-    dryWet.setMixingRule (static_cast<juce::dsp::DryWetMixingRule> (juce::jlimit (0, 6, ruleIndex)));
+    pendingRule.store (juce::jlimit (0, 6, ruleIndex), std::memory_order_release);
+}
+
+void MDryWetMixer::takeUpSettings() noexcept
+{
+    // In the order the setters ran is not known; the rule first, then the share, as both only
+    // recompute the same two gains.
+    if (const int rule = pendingRule.exchange (-1, std::memory_order_acq_rel); rule >= 0)
+        dryWet.setMixingRule (static_cast<juce::dsp::DryWetMixingRule> (rule));
+
+    if (const double wet = pendingWet.exchange (-1.0, std::memory_order_acq_rel); wet >= 0.0)
+        dryWet.setWetMixProportion (wet);
 }
 
 void MDryWetMixer::process (juce::AudioBuffer<double>& io, const juce::AudioBuffer<double>& wet) noexcept
 {
+    takeUpSettings();
     const int numChannels = juce::jmin (io.getNumChannels(), (int) spec.numChannels);
     const int total = io.getNumSamples();
     const int chunkSize = (int) spec.maximumBlockSize;

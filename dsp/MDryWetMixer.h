@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <juce_dsp/juce_dsp.h>
 
 /** Blends a wet block with the dry block by one of JUCE's seven mixing rules; both gains
@@ -31,6 +33,10 @@ public:
 private:
     juce::AudioBuffer<double> wetBuffer { 2, 4096 };
     juce::dsp::DryWetMixer<double> dryWet { 0 };
+    // Set from any thread; JUCE's mixer takes them up at the next block (or prepare).
+    std::atomic<double> pendingWet { -1.0 };   // < 0: none
+    std::atomic<int> pendingRule { -1 };       // < 0: none
+    void takeUpSettings() noexcept;
     juce::dsp::ProcessSpec spec { 44100.0, 4096, 2 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MDryWetMixer)

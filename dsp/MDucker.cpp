@@ -18,7 +18,7 @@ MDucker::MDucker()
 
 void MDucker::updateParameters()
 {
-    detector.setTimes (attackMs, releaseMs);
+    detector.setTimes (attackMs.load (std::memory_order_relaxed), releaseMs.load (std::memory_order_relaxed));
 }
 
 void MDucker::prepare (double sampleRate)
@@ -35,8 +35,14 @@ void MDucker::reset() noexcept
 
 double MDucker::processSample (double key, double x) noexcept
 {
+    const double ratioNow = ratio.load (std::memory_order_relaxed);
+    const double kneeNow = knee.load (std::memory_order_relaxed);
+    const double thresholdNow = threshold.load (std::memory_order_relaxed);
+    const int modeNow = mode.load (std::memory_order_relaxed);
+
     const double p = key * key;
-    const double c = p > (double) detector.envelope ? detector.attackCoef : detector.releaseCoef;
+    const double c = p > (double) detector.envelope ? detector.attackCoef.load (std::memory_order_relaxed)
+                                                     : detector.releaseCoef.load (std::memory_order_relaxed);
     detector.envelope = static_cast<float> (((double) detector.envelope - p) * c + p);
 
     // The level in dB depends on the envelope alone: an unchanged envelope (silence, a held
@@ -57,39 +63,39 @@ double MDucker::processSample (double key, double x) noexcept
 
     // A ratio below 1 would turn the gain around and let KCUD divide by zero. The slope and half
     // knee follow the ratio and the knee alone, so they are recomputed only when those change.
-    if (! shapeCacheValid || ! sameBits (ratio, cachedRatio) || ! sameBits (knee, cachedKnee))
+    if (! shapeCacheValid || ! sameBits (ratioNow, cachedRatio) || ! sameBits (kneeNow, cachedKnee))
     {
-        cachedSlope = static_cast<float> (1.0 / std::max (1.0, ratio) - 1.0);
-        cachedHalfKnee = static_cast<float> (knee / 2.0);
-        cachedRatio = ratio;
-        cachedKnee = knee;
+        cachedSlope = static_cast<float> (1.0 / std::max (1.0, ratioNow) - 1.0);
+        cachedHalfKnee = static_cast<float> (kneeNow / 2.0);
+        cachedRatio = ratioNow;
+        cachedKnee = kneeNow;
         shapeCacheValid = true;
     }
 
-    const float over = static_cast<float> (dB - threshold);
+    const float over = static_cast<float> (dB - thresholdNow);
     const float s = cachedSlope;
     const float h = cachedHalfKnee;
 
     double g = 0.0;
 
-    switch (mode)
+    switch (modeNow)
     {
         case duck:
             if (over <= -h)      g = 0.0;
-            else if (over <= h)  g = s * 0.5 * ((double) over + h) * ((double) over + h) / knee;
+            else if (over <= h)  g = s * 0.5 * ((double) over + h) * ((double) over + h) / kneeNow;
             else                 g = (double) s * over;
             break;
 
         case kcud:
             if (over >= h)       g = 0.0;
-            else if (over >= -h) g = -0.5 * s * ((double) over - h) * ((double) over - h) / knee;
+            else if (over >= -h) g = -0.5 * s * ((double) over - h) * ((double) over - h) / kneeNow;
             else                 g = (double) s * over;
             break;
 
         case gate:
         default:
             if (over >= h)       g = 0.0;
-            else if (over >= -h) g = -2.5 * s * ((double) over - h) * ((double) over - h) / knee;
+            else if (over >= -h) g = -2.5 * s * ((double) over - h) * ((double) over - h) / kneeNow;
             else                 g = 5.0 * s * over;
             break;
     }
@@ -98,5 +104,5 @@ double MDucker::processSample (double key, double x) noexcept
     const double f = g == 0.0 ? 1.0
                    : (g > -100.0 ? (double) static_cast<float> (std::pow (10.0, g / 20.0)) : 0.0);
 
-    return mode == duck ? x * f : x / f;
+    return modeNow == duck ? x * f : x / f;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <cstdint>
 #include "dsp/MLevelDetector.h"
 
@@ -24,12 +26,13 @@ public:
     /** Clears the envelope. */
     void reset() noexcept;
 
-    double threshold = 0.0;   // dB
-    double ratio = 1.0;       // at least 1
-    double attackMs = 1.0;
-    double releaseMs = 100.0;
-    double knee = 0.0;        // dB, 0 = hard knee
-    int mode = kcud;
+    // Settings: written from any thread, read per sample as relaxed atomics.
+    std::atomic<double> threshold { 0.0 };   // dB
+    std::atomic<double> ratio { 1.0 };       // at least 1
+    std::atomic<double> attackMs { 1.0 };
+    std::atomic<double> releaseMs { 100.0 };
+    std::atomic<double> knee { 0.0 };        // dB, 0 = hard knee
+    std::atomic<int> mode { kcud };
     MLevelDetector detector;
 
 private:

@@ -19,7 +19,7 @@ void MLatencyDelay::prepare (const juce::dsp::ProcessSpec& spec)
     readPos.assign ((size_t) numChannels, 0);
 
     for (int ch = 0; ch < 2; ++ch)
-        setDelay (delay[ch], ch);
+        setDelay (delay[ch].load (std::memory_order_relaxed), ch);
 
     reset();
 }
@@ -28,13 +28,13 @@ void MLatencyDelay::setDelay (double newDelay, int channel) noexcept
 {
     const auto d = juce::jlimit (0.0, (double) (totalSize - 1), newDelay);
 
-    if (channel < 0 || channel == 0) delay[0] = d;
-    if (channel < 0 || channel == 1) delay[1] = d;
+    if (channel < 0 || channel == 0) delay[0].store (d, std::memory_order_relaxed);
+    if (channel < 0 || channel == 1) delay[1].store (d, std::memory_order_relaxed);
 }
 
 double MLatencyDelay::getDelay (int channel) const noexcept
 {
-    return delay[juce::jlimit (0, 1, channel)];
+    return delay[juce::jlimit (0, 1, channel)].load (std::memory_order_relaxed);
 }
 
 void MLatencyDelay::pushSample (int channel, double x) noexcept
@@ -46,7 +46,7 @@ void MLatencyDelay::pushSample (int channel, double x) noexcept
 
 double MLatencyDelay::popSample (int channel) noexcept
 {
-    delayInt[channel] = (int) delay[channel];
+    delayInt[channel] = (int) delay[channel].load (std::memory_order_relaxed);
 
     auto& r = readPos[(size_t) channel];
     const auto out = buffer.getSample (channel, (r + delayInt[channel]) % totalSize);
@@ -68,7 +68,7 @@ void MLatencyDelay::process (juce::AudioBuffer<double>& io) noexcept
         double* ring = buffer.getWritePointer (ch);
         int w = writePos[(size_t) ch];
         int r = readPos[(size_t) ch];
-        const int d = (int) delay[ch];
+        const int d = (int) delay[ch].load (std::memory_order_relaxed);
 
         if (n > 0)
             delayInt[ch] = d;

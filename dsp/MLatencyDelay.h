@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <juce_dsp/juce_dsp.h>
 #include <vector>
 
@@ -34,7 +36,7 @@ private:
     double sampleRate = 44100.0;
     juce::AudioBuffer<double> buffer;
     std::vector<int> writePos, readPos;
-    double delay[2] { 0.0, 0.0 };
+    std::atomic<double> delay[2] { { 0.0 }, { 0.0 } };   // set from any thread, read per block
     int delayInt[2] { 0, 0 };
     int totalSize;
 

@@ -19,8 +19,8 @@ void MLevelDetector::setSampleRate (double newRate)
 
 void MLevelDetector::setTimes (double newAttackMs, double newReleaseMs)
 {
-    attackMs = newAttackMs;
-    releaseMs = newReleaseMs;
+    attackMs.store (newAttackMs, std::memory_order_relaxed);
+    releaseMs.store (newReleaseMs, std::memory_order_relaxed);
     updateCoefficients();
 }
 
@@ -31,6 +31,6 @@ double MLevelDetector::coefficientFor (double ms) const noexcept
 
 void MLevelDetector::updateCoefficients() noexcept
 {
-    attackCoef = coefficientFor (attackMs);
-    releaseCoef = coefficientFor (releaseMs);
+    attackCoef.store (coefficientFor (attackMs.load (std::memory_order_relaxed)), std::memory_order_relaxed);
+    releaseCoef.store (coefficientFor (releaseMs.load (std::memory_order_relaxed)), std::memory_order_relaxed);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 /** Follows the power of a key signal with separate attack and release coefficients.
     The envelope update itself is done by the owner (MDucker). */
 class MLevelDetector
@@ -21,8 +23,9 @@ public:
     double sampleRate = 44100.0;
     float timeUnit = 1000.0f;
     double omega = 0.0;
-    double attackMs = 1.0, releaseMs = 100.0;
-    double attackCoef = 0.0, releaseCoef = 0.0;
+    // Written from any thread, read per sample: relaxed atomics.
+    std::atomic<double> attackMs { 1.0 }, releaseMs { 100.0 };
+    std::atomic<double> attackCoef { 0.0 }, releaseCoef { 0.0 };
 
 private:
     void updateCoefficients() noexcept;

@@ -19,7 +19,7 @@ void MOversampler::createStages()
                                                     true /* maximum quality */, false /* no integer latency */);
 
     prepared = false;
-    latency = 0;
+    latency.store (0, std::memory_order_relaxed);
 
     for (auto& stage : stages)
         stage->reset();
@@ -55,22 +55,22 @@ void MOversampler::updateStage() noexcept
 {
     int newLatency = 0;
 
-    if (enabled)
+    if (isEnabled())
     {
-        stageIndex = 1;
+        stageIndex.store (1, std::memory_order_relaxed);
         newLatency = (int) stages[1]->getLatencyInSamples();
     }
     else
     {
-        stageIndex = 0;
+        stageIndex.store (0, std::memory_order_relaxed);
     }
 
-    if (newLatency != latency)
+    if (newLatency != getLatency())
     {
         for (auto& line : latencyLines)
             line->setDelay (newLatency, -1);
 
-        latency = newLatency;
+        latency.store (newLatency, std::memory_order_relaxed);
     }
 }
 
@@ -90,7 +90,7 @@ void MOversampler::process (juce::AudioBuffer<double>& io) noexcept
     if (! prepared || numChannels == 0 || total == 0)
         return;
 
-    auto& stage = *stages[(size_t) stageIndex];
+    auto& stage = *stages[(size_t) getStageIndex()];
     auto whole = juce::dsp::AudioBlock<double> (io).getSubsetChannelBlock (0, numChannels);
 
     for (size_t offset = 0; offset < total; offset += spec.maximumBlockSize)

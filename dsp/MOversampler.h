@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <juce_dsp/juce_dsp.h>
 #include "dsp/MLatencyDelay.h"
 #include "dsp/OverSampling.h"
@@ -22,15 +24,15 @@ public:
     /** Prepares everything for the process spec (a rate <= 0 keeps the last valid one). Allocates. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    void setEnabled (bool shouldBeEnabled) noexcept { enabled = shouldBeEnabled; }
-    bool isEnabled() const noexcept                 { return enabled; }
+    void setEnabled (bool shouldBeEnabled) noexcept { enabled.store (shouldBeEnabled, std::memory_order_relaxed); }
+    bool isEnabled() const noexcept                 { return enabled.load (std::memory_order_relaxed); }
 
     /** Selects x2 while enabled, x1 otherwise, and moves the latency lines to the new latency. */
     void updateStage() noexcept;
 
     /** Latency in samples at the base rate: JUCE's figure for the x2 stage, truncated, or 0. */
-    int getLatency() const noexcept    { return latency; }
-    int getStageIndex() const noexcept { return stageIndex; }
+    int getLatency() const noexcept    { return latency.load (std::memory_order_relaxed); }
+    int getStageIndex() const noexcept { return stageIndex.load (std::memory_order_relaxed); }
 
     /** The per-block processing run at the oversampled rate; set once by the owner. */
     void setCallback (Callback newCallback);
@@ -50,10 +52,11 @@ public:
 
 private:
     std::array<std::unique_ptr<MLatencyDelay>, 3> latencyLines;
-    bool enabled = false;
-    int latency = 0;
+    // Set from any thread; the audio thread reads each once per block.
+    std::atomic<bool> enabled { false };
+    std::atomic<int> latency { 0 };
     std::array<std::unique_ptr<juce::dsp::Oversampling<double>>, 4> stages;
-    int stageIndex = 0;
+    std::atomic<int> stageIndex { 0 };
     bool prepared = false;
     std::unique_ptr<OverSampling> overSampling;
     juce::AudioBuffer<double> spareBuffer;

@@ -168,7 +168,7 @@ void SectionPanel::relabelDivisions (MComboBox& box, double rhythmValue, int sto
         box.setSelectedItemIndex (index);
 }
 
-bool SectionPanel::isAtLockedValue (const juce::Slider& knob, double wanted) const noexcept
+bool SectionPanel::isAtLockedValue (const juce::Slider& knob, double wanted) noexcept
 {
     // The knob's value comes back from a float parameter, so compare at float precision.
     return (float) knob.getValue() == (float) lockedValue (knob, wanted);

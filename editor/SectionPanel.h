@@ -56,6 +56,10 @@ public:
     // The value a tempo-locked knob takes: clamped to its range and snapped to its interval.
     static double lockedValue (const juce::Slider& knob, double wanted) noexcept;
 
+    // Timer 0 runs the lock's handler again only when the knob is not at the tempo's target,
+    // compared as the knob holds its value, so a target it already has is not sent every tick.
+    static bool isAtLockedValue (const juce::Slider& knob, double wanted) noexcept;
+
     // Component alpha is stored in 8 bits: true when it reads back as `wanted` would.
     static bool hasAlpha (const juce::Component&, float wanted) noexcept;
 
@@ -91,9 +95,6 @@ protected:
     // Relabels the division items for the rhythm and shows the stored division on the face.
     void relabelDivisions (MComboBox&, double rhythmValue, int storedDivisionSlot);
 
-    // The lock's handler runs again when the knob is not at the tempo's target, compared as
-    // the knob holds its value, so a target it already has is not sent again on every tick.
-    bool isAtLockedValue (const juce::Slider& knob, double wanted) const noexcept;
     void applyLockRule (juce::Button& lock, juce::Slider& knob);
 
     // Timer 4: the mask clear or dimmed by the power switch; repaints on a change.

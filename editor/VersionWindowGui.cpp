@@ -35,7 +35,7 @@ juce::String VersionWindowGui::composeText() const
 {
     return PluginIds::productName + " v" + version
          + "\n\nBuild date: " + buildDate
-         + "\n\n" + juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + year + " " + PluginIds::makerName + ". All rights reserved."
+         + "\n\n" + juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + year + " " + PluginIds::makerName
          + "\n\n" + processor->getWrapperTypeName() + " plug-in for " + processor->getOsName().substring (0, 7);
 }
 

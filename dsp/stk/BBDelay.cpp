@@ -171,8 +171,8 @@ void BBDelay::setModRate (float hz) noexcept
 
 void BBDelay::setNoiseLevel (float dB) noexcept
 {
-    noiseDb = dB;
-    noiseGain = ::powf (10.0f, dB / 20.0f);
+    noiseDb.store (dB, std::memory_order_relaxed);
+    noiseGain.store (::powf (10.0f, dB / 20.0f), std::memory_order_relaxed);
 }
 
 void BBDelay::mute() noexcept
@@ -263,9 +263,9 @@ double BBDelay::tick (double x) noexcept
     prevOut = std::min (0.99, std::max (-0.99, prevOut));
     const double r = randomBipolar();
     noise.setLastOut (r);
-    const float hiss = static_cast<float> ((double) noiseGain * r * x * prevOut);
+    const float hiss = static_cast<float> ((double) noiseGain.load (std::memory_order_relaxed) * r * x * prevOut);
     const double n = noiseFilter.processSample (0, (double) hiss);
-    const double noiseTerm = noiseOn != 0.0 ? (double) static_cast<float> (n) * 160.0 : 0.0;
+    const double noiseTerm = noiseOn.load (std::memory_order_relaxed) != 0.0 ? (double) static_cast<float> (n) * 160.0 : 0.0;
 
     // 12.-14. Texture and gate glides; the clip constants come from the first sample of the process.
     const float t = static_cast<float> (smoothed (textureSmoother, texture));

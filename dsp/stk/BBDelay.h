@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <cstddef>
 #include <juce_dsp/juce_dsp.h>
 #include "dsp/MSmoother.h"
@@ -110,7 +112,7 @@ public:
     void setTexture (float v) noexcept                      { texture = (double) v; }
     void setModRate (float hz) noexcept;
     void setModDepth (float v) noexcept                     { modDepth = (double) std::min (v, 1.0f); }
-    void setNoiseOn (bool on) noexcept                      { noiseOn = on ? 1.0 : 0.0; }
+    void setNoiseOn (bool on) noexcept                      { noiseOn.store (on ? 1.0 : 0.0, std::memory_order_relaxed); }
     void setNoiseLevel (float dB) noexcept;
     void setFeedbackThroughSecondLine (bool on) noexcept    { feedbackThroughSecondLine = on; }
     void setGate (float g) noexcept                         { gate = g; }
@@ -138,8 +140,8 @@ public:
     double getTexture() const noexcept                  { return texture; }
     double getModDepth() const noexcept                 { return modDepth; }
     double getModRate() const noexcept                  { return modRateHz; }
-    double getNoiseOn() const noexcept                  { return noiseOn; }
-    float getNoiseLevel() const noexcept                { return noiseDb; }
+    double getNoiseOn() const noexcept                  { return noiseOn.load (std::memory_order_relaxed); }
+    float getNoiseLevel() const noexcept                { return noiseDb.load (std::memory_order_relaxed); }
     bool isFeedbackThroughSecondLine() const noexcept   { return feedbackThroughSecondLine; }
     float getGate() const noexcept                      { return gate; }
     double getSampleRate() const noexcept               { return sampleRate; }
@@ -180,9 +182,10 @@ private:
     DSPHost* host;
 
     double sampleRate = 44100.0;
-    double delayTime = 0.0;
+    // Settings written by the parameter thread and read per sample: relaxed atomics.
+    std::atomic<double> delayTime { 0.0 };
     double mix = 0.5;
-    double regen = 0.2;
+    std::atomic<double> regen { 0.2 };
     double maxDelaySamples;
 
     DelayL line;
@@ -197,16 +200,16 @@ private:
     Noise noise;
     SineWave lfo;
     double modRateHz = 1.0;
-    double modDepth = 0.0;
-    double texture = 1.0;
+    std::atomic<double> modDepth { 0.0 };
+    std::atomic<double> texture { 1.0 };
     OnePoleHP dcBlock;
     OnePoleLP delayLowPass;
-    double noiseOn = 0.0;
-    float noiseDb = 0.0f;
-    float noiseGain = 1.0f;       // powf (10, noiseDb / 20), recomputed only when the level changes
-    bool feedbackThroughSecondLine = false;
+    std::atomic<double> noiseOn { 0.0 };
+    std::atomic<float> noiseDb { 0.0f };
+    std::atomic<float> noiseGain { 1.0f };       // powf (10, noiseDb / 20), recomputed only when the level changes
+    std::atomic<bool> feedbackThroughSecondLine { false };
     double prevOut = -101.0;
-    float gate = 1.0f;
+    std::atomic<float> gate { 1.0f };
     bool delayTimeStarted = false;
 
     juce::dsp::StateVariableTPTFilter<double> noiseFilter;

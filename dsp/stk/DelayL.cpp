@@ -23,7 +23,7 @@ DelayL::DelayL (DSPHost* hostToUse, double initialDelay, unsigned long maxDelay)
         inputs.resize (maxDelay + 1, 1, 0.0);
 
     inPoint = 0;
-    targetDelay = initialDelay;
+    targetDelay.store (initialDelay, std::memory_order_relaxed);
     setDelay (initialDelay);
     doNextOut = true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <cstdint>
 #include <juce_dsp/juce_dsp.h>
 #include "dsp/stk/Filter.h"
@@ -27,7 +29,7 @@ public:
 
     /** With gliding off the delay is set at once; with gliding on the ticks move toward it. */
     inline void setTargetDelay (double d);
-    double getTargetDelay() const noexcept      { return targetDelay; }
+    double getTargetDelay() const noexcept      { return targetDelay.load (std::memory_order_relaxed); }
 
     /** Stores the spec and sets the glide speed from it (time 0.001). */
     void prepare (const juce::dsp::ProcessSpec& newSpec);
@@ -70,7 +72,7 @@ private:
     double omAlpha = 1.0;
     double nextOutput = 0.0;
     bool doNextOut = true;
-    double targetDelay = 0.0;
+    std::atomic<double> targetDelay { 0.0 };   // set from any thread, followed by the audio thread
 };
 
 inline void DelayL::setReadPosition (double d) noexcept
@@ -115,7 +117,7 @@ inline void DelayL::setDelay (double d)
 
 inline void DelayL::setTargetDelay (double d)
 {
-    targetDelay = d;
+    targetDelay.store (d, std::memory_order_relaxed);
 
     if (! gliding)
         setDelay (d);
@@ -130,7 +132,7 @@ inline double DelayL::tapOut (unsigned long k) const noexcept
 
 inline void DelayL::glideStep() noexcept
 {
-    setReadPosition (glide.getNextValue (targetDelay));
+    setReadPosition (glide.getNextValue (targetDelay.load (std::memory_order_relaxed)));
 }
 
 inline double DelayL::writeAndRead (double x) noexcept

@@ -151,17 +151,15 @@ void Lexicon::updateLengths (double newRate)
     base[2] = apL2Length * newScale;
     base[3] = apR2Length * newScale;
 
-    const float highPassPole = s (std::exp (-twoPi * (double) s (highPassHz) / newRate));
+    const float highPassPole = s (std::exp (-twoPi * (double) s (highPassHz.load (std::memory_order_relaxed)) / newRate));
     highPassL.pole = highPassPole;
     highPassR.pole = highPassPole;
 
-    const double lowPassPole = std::exp (-twoPi * lowPassHz / newRate);
+    const double lowPassPole = std::exp (-twoPi * lowPassHz.load (std::memory_order_relaxed) / newRate);
     bandLowPassL.pole = lowPassPole;
     bandLowPassR.pole = lowPassPole;
 
-    const double dampingPole = std::exp (-twoPi * dampingHz / newRate);
-    dampL.pole = dampingPole;
-    dampR.pole = dampingPole;
+    dampingPole.store (std::exp (-twoPi * dampingHz.load (std::memory_order_relaxed) / newRate), std::memory_order_relaxed);
 
     invalidatePoleCaches();
 }
@@ -170,7 +168,7 @@ void Lexicon::setPreDelay (float seconds)
 {
     const double hostRate = host->getSampleRate();
     const double sec = std::isfinite (seconds) && seconds > 0.0f ? (double) seconds : 0.0;
-    preDelaySeconds = sec;
+    preDelaySeconds.store (sec, std::memory_order_relaxed);
 
     // The prepared lines hold 8 s; a longer request would only be clamped per sample.
     const double samples = std::min (hostRate * sec, std::floor (8.0 * hostRate));
@@ -180,10 +178,8 @@ void Lexicon::setPreDelay (float seconds)
 
 void Lexicon::setDamping (double hz)
 {
-    dampingHz = hz;
-    const double pole = std::exp (-twoPi * hz / rate);
-    dampL.pole = pole;
-    dampR.pole = pole;
+    dampingHz.store (hz, std::memory_order_relaxed);
+    dampingPole.store (std::exp (-twoPi * hz / rate), std::memory_order_relaxed);
 }
 
 void Lexicon::sampleRateChanged (double newRate, double)
@@ -222,7 +218,7 @@ void Lexicon::clearState() noexcept
 
 inline double Lexicon::stepDecay() noexcept
 {
-    const double target = decay;
+    const double target = decay.load (std::memory_order_relaxed);
 
     // A step from the target returns the target: skip it.
     if (sameBits (decaySmoother.getCurrentValue(), target))
@@ -236,7 +232,7 @@ inline void Lexicon::stepCorners() noexcept
     const double r = rate;
 
     {
-        const double target = highPassHz;
+        const double target = highPassHz.load (std::memory_order_relaxed);
 
         if (! (highPassPolesValid.load (std::memory_order_relaxed)
                && sameBits (highPassSmoother.getCurrentValue(), target)
@@ -254,7 +250,7 @@ inline void Lexicon::stepCorners() noexcept
     }
 
     {
-        const double target = lowPassHz;
+        const double target = lowPassHz.load (std::memory_order_relaxed);
 
         if (! (lowPassPolesValid.load (std::memory_order_relaxed)
                && sameBits (lowPassSmoother.getCurrentValue(), target)
@@ -274,7 +270,8 @@ inline void Lexicon::stepCorners() noexcept
 
 double Lexicon::tick (double xL, double xR) noexcept
 {
-    // 1. Corner and decay glides.
+    // 1. Corner and decay glides; both damping filters take up the current pole together.
+    dampL.pole = dampR.pole = dampingPole.load (std::memory_order_relaxed);
     stepCorners();
     const float decayNow = s (stepDecay());
     const double sc = scale;
@@ -314,8 +311,8 @@ double Lexicon::tick (double xL, double xR) noexcept
         rightIn = u;
     }
 
-    const double dd1 = decayDiffusion1;
-    const double dd2 = decayDiffusion2;
+    const double dd1 = decayDiffusion1.load (std::memory_order_relaxed);
+    const double dd2 = decayDiffusion2.load (std::memory_order_relaxed);
     const double dn = (double) decayNow;
 
     // 5. Left tank, fed by the right input and the right tank's previous end value.

@@ -58,13 +58,16 @@ public:
 
     // Plain settings written by the owner (a reverb section); read per sample by tick().
     double size = 1.0;
-    double decay = (double) 0.8f;
-    double decayDiffusion1 = (double) 0.7f;
-    double decayDiffusion2 = 0.5;
+    // Written by the parameter thread, read per sample: relaxed atomics.
+    std::atomic<double> decay { (double) 0.8f };
+    std::atomic<double> decayDiffusion1 { (double) 0.7f };
+    std::atomic<double> decayDiffusion2 { 0.5 };
     double inputDiffusion[8] { 0.75, 0.75, 0.625, 0.625, 0.75, 0.75, 0.625, 0.625 };
-    double highPassHz = 100.0;
-    double lowPassHz = 11000.0;
-    double dampingHz = 12000.0;
+    std::atomic<double> highPassHz { 100.0 };
+    std::atomic<double> lowPassHz { 11000.0 };
+    std::atomic<double> dampingHz { 12000.0 };
+    /** The damping pole both sides use; set from any thread, taken up by the next tick. */
+    double getDampingPole() const noexcept      { return dampingPole.load (std::memory_order_relaxed); }
     double noiseGain = 1.0;
 
     double getScale() const noexcept            { return scale; }
@@ -99,7 +102,8 @@ private:
     double rate = 44100.0;
     double scale = 44100.0 / referenceRate;
     double excursion = 8.0 * 44100.0 / referenceRate;
-    double preDelaySeconds = 0.0;
+    std::atomic<double> preDelaySeconds { 0.0 };
+    std::atomic<double> dampingPole { 0.0 };
     double base[4] {};
 
     // The input poles only change while their corner smoother moves: while it sits on its target

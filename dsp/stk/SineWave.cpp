@@ -30,7 +30,7 @@ SineWave::SineWave (DSPHost* hostToUse)
 }
 
 SineWave::SineWave (const SineWave& other)
-    : Generator (other), table (other.table), time (other.time), rate (other.rate),
+    : Generator (other), table (other.table), time (other.time), rate (other.getRate()),
       index (other.index), alpha (other.alpha)
 {
     host->addSampleRateAlert (this);
@@ -49,7 +49,7 @@ SineWave& SineWave::operator= (const SineWave& other)
 
         lastFrame = other.lastFrame;
         time = other.time;
-        rate = other.rate;
+        rate.store (other.getRate(), std::memory_order_relaxed);
         index = other.index;
         alpha = other.alpha;
     }
@@ -71,7 +71,7 @@ void SineWave::setFrequency (double hz) noexcept
 void SineWave::setRate (double tableStepsPerSample) noexcept
 {
     if (std::isfinite (tableStepsPerSample))
-        rate = tableStepsPerSample;
+        rate.store (tableStepsPerSample, std::memory_order_relaxed);
 }
 
 void SineWave::reset() noexcept

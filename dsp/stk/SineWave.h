@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "dsp/stk/Generator.h"
 
 namespace stk
@@ -20,7 +22,7 @@ public:
     void setFrequency (double hz) noexcept;
     /** Table steps per sample (may be negative); non-finite values are ignored. */
     void setRate (double tableStepsPerSample) noexcept;
-    double getRate() const noexcept         { return rate; }
+    double getRate() const noexcept         { return rate.load (std::memory_order_relaxed); }
 
     /** Table position in [0, 2048) after the next wrap. */
     double getTime() const noexcept         { return time; }
@@ -41,7 +43,7 @@ private:
 
     const double* table;
     double time = 0.0;
-    double rate = 1.0;
+    std::atomic<double> rate { 1.0 };   // set from any thread, read per sample
     unsigned index = 0;
     double alpha = 0.0;
 };
@@ -55,7 +57,7 @@ inline double SineWave::tick() noexcept
     alpha = time - (double) index;
     const double out = table[index] + alpha * (table[index + 1] - table[index]);
 
-    time += rate;
+    time += rate.load (std::memory_order_relaxed);
     lastFrame[0] = out;
     return out;
 }

@@ -389,3 +389,57 @@ TEST (SliderLAF, SteppersAndSelectorsStopDraggingAfterTheFirstDrag)
     knob.layOut (75, 92);
     EXPECT_TRUE (knob.slider.onDragStart == nullptr);
 }
+
+TEST (SliderLAF, ALabelTheSliderDropsIsForgotten)
+{
+    LookedSlider s (SliderLAF::mainKnob, 0, 75, 92);
+    s.layOut (75, 92);
+    ASSERT_NE (s.look.getValueLabel(), nullptr);
+    s.slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    EXPECT_EQ (s.look.getValueLabel(), nullptr);
+    s.look.mouseEnter (looktest::mouseEventOn (s.slider));
+    s.look.timerCallback (SliderLAF::fadeInTimer);      // nothing to fade, nothing touched
+    s.look.mouseDoubleClick (looktest::mouseEventOn (s.slider));
+}
+
+TEST (SliderLAF, TextEntryDisplaysPrintTheirValueAndMirrorWhileEditing)
+{
+    LookedSlider s (SliderLAF::noiseDisplay, 0, 116, 34, 10.0);
+    s.look.enableTextEntry();
+    s.slider.setValue (10.0, juce::dontSendNotification);
+    s.layOut (116, 34);
+    const auto& frames = s.look.getFrames();
+    const auto leftHalf = [] (const juce::Image& i) { return i.getClippedImage ({ 0, 0, 56, 34 }); };
+
+    // Editor closed: the frame of the value, and the value in yellow over the right half.
+    const auto closed = looktest::paint (s.slider);
+    EXPECT_LE (looktest::maxDifference (closed, 0, 0, leftHalf (frames[112])), 2);
+    int yellow = 0;
+    for (int y = 0; y < 34; ++y)
+        for (int x = 58; x < 116; ++x)
+        {
+            const auto p = closed.getPixelAt (x, y);
+            yellow += p.getRed() > p.getBlue() + 80 && p.getGreen() > p.getBlue() + 80 ? 1 : 0;
+        }
+    EXPECT_GT (yellow, 15) << "the text is about 10 px high at this panel size";
+
+    // Editor open: the mirrored frame, (1 - position) x (frames - 1), and no text.
+    s.look.mouseDoubleClick (looktest::mouseEventOn (s.slider));
+    ASSERT_TRUE (s.look.getValueLabel()->isBeingEdited());
+    s.look.getValueLabel()->setVisible (false);     // compare the look's own drawing only
+    const auto open = looktest::paint (s.slider);
+    EXPECT_LE (looktest::maxDifference (open, 0, 0, leftHalf (frames[0])), 2);
+    s.look.getValueLabel()->hideEditor (true);
+}
+
+TEST (SliderLAF, AReadOnlyTextBoxStaysReadOnlyWhenShown)
+{
+    LookedSlider s (SliderLAF::plateSize, 0, 108, 95, 2.0, 1.0);
+    s.slider.setTextBoxIsEditable (false);
+    s.layOut (108, 95);
+    s.look.mouseEnter (looktest::mouseEventOn (s.slider));
+    for (int i = 0; i < 6; ++i)
+        s.look.timerCallback (SliderLAF::fadeInTimer);
+    ASSERT_NEAR (s.look.getValueLabel()->getAlpha(), 1.0f, 0.01f);
+    EXPECT_FALSE (s.look.getValueLabel()->isEditableOnSingleClick());
+}

@@ -129,8 +129,7 @@ namespace
 
         s.setDamping (4000.0f);
         EXPECT_EQ (plate.dampingHz, 4000.0);
-        EXPECT_NEAR (plate.dampL.pole, 0.5655800545678762, 1e-12);
-        EXPECT_NEAR (plate.dampR.pole, 0.5655800545678762, 1e-12);
+        EXPECT_NEAR (plate.getDampingPole(), 0.5655800545678762, 1e-12);
 
         s.setHighPassEdge (250.0f);
         s.setLowPassEdge (3000.0f);
@@ -153,9 +152,11 @@ namespace
             { 2, (double) 1.3f }, { 0, (double) 0.3f }, { 1, 1.0 }, { 3, (double) 0.3f }, { 1, 1.0 }, { 99, (double) 0.3f },
         };
 
+        // A new size reaches the plate between blocks, all lengths together.
         for (const auto& c : sizes)
         {
             s.setPlateSize (c.index);
+            s.applyPendingPlateSize();
             EXPECT_EQ (plate.size, c.factor) << c.index;
             EXPECT_DOUBLE_EQ (plate.delayL1.getTargetDelay(), 4453.0 * 48000.0 / 29761.0 * c.factor) << c.index;
         }
@@ -163,8 +164,11 @@ namespace
         // Selecting the current size again leaves the lengths alone.
         plate.delayL1.setTargetDelay (1234.0);
         s.setPlateSize (0);
+        s.applyPendingPlateSize();
         EXPECT_EQ (plate.delayL1.getTargetDelay(), 1234.0);
         s.setPlateSize (2);
+        EXPECT_EQ (plate.delayL1.getTargetDelay(), 1234.0);   // not before the next block
+        s.applyPendingPlateSize();
         EXPECT_DOUBLE_EQ (plate.delayL1.getTargetDelay(), 4453.0 * 48000.0 / 29761.0 * (double) 1.3f);
     }
 

@@ -30,9 +30,8 @@ namespace
         { 1,  -20,  4, 2, false, -10,   1 },                        // above the knee
     };
 
-    MDucker makeDucker (const StaticCase& c)
+    void configure (MDucker& d, const StaticCase& c)
     {
-        MDucker d;
         d.threshold = c.threshold;
         d.ratio = c.ratio;
         d.knee = c.knee;
@@ -40,7 +39,6 @@ namespace
         d.attackMs = 0.0;
         d.releaseMs = 0.0;
         d.prepare (48000.0);
-        return d;
     }
 }
 
@@ -50,7 +48,8 @@ TEST (MDucker, StaticGainsInTheThreeModes)
     {
         SCOPED_TRACE (testing::Message() << "mode " << c.mode << " thr " << c.threshold << " ratio " << c.ratio
                                          << " knee " << c.knee << " key " << (c.silent ? -1000 : c.keyDb));
-        auto d = makeDucker (c);
+        MDucker d;
+        configure (d, c);
         const double key = c.silent ? 0.0 : std::pow (10.0, c.keyDb / 20.0);
 
         for (int i = 0; i < 3; ++i)

@@ -70,8 +70,8 @@ TEST (EditorSizeRule, StoredSizesBeyondTheScreenShrinkWithTheirRatio)
     EXPECT_EQ (fitWithinLimits ({ 1001, 609 }, small), juce::Point<int> (1001, 609));
     // The height decides: 936 / 975 of each side.
     EXPECT_EQ (fitWithinLimits ({ 1602, 975 }, small), juce::Point<int> ((int) (1602.0 * 936 / 975), 936));
-    // The width decides: 1728 / 2000.
-    EXPECT_EQ (fitWithinLimits ({ 2000, 1100 }, small), juce::Point<int> (1728, (int) (1100.0 * 1728 / 2000)));
+    // The width decides: 1728 / 2400.
+    EXPECT_EQ (fitWithinLimits ({ 2400, 1250 }, small), juce::Point<int> (1728, (int) (1250.0 * 1728 / 2400)));
     // Never below the minimum, even on a screen smaller than it.
     EXPECT_EQ (fitWithinLimits ({ 1602, 975 }, resizeLimits ({ 0, 0, 800, 600 })), juce::Point<int> (1001, 609));
 }

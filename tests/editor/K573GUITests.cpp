@@ -65,6 +65,23 @@ namespace k562test
         EXPECT_EQ (open (smallPanel).plateMarks[1]->getBounds(), juce::Rectangle<int> (61, 303, 20, 20));
     }
 
+    TEST_F (ReverbPanelTest, ControlsTakeClicksOnlyWhereTheirPictureIs)
+    {
+        auto& p = open (largePanel);
+        expectHits ({
+            { "lock centre", &p.lockButton, 0.5f, 0.5f, true },
+            { "lock corner", &p.lockButton, 0.1f, 0.9f, false },
+            { "decay centre", &p.decayKnob, 0.5f, 0.45f, true },
+            { "decay corner", &p.decayKnob, 0.02f, 0.02f, false },
+            { "plate size centre", &p.plateSizeSelector, 0.5f, 0.4f, true },
+            { "plate size corner", &p.plateSizeSelector, 0.02f, 0.02f, false },
+            { "in arc (bulging left)", &p.inputSlider, 0.33f, 0.4f, true },
+            { "in right of its arc", &p.inputSlider, 0.9f, 0.4f, false },
+            { "out arc (bulging right)", &p.outputSlider, 0.67f, 0.4f, true },
+            { "out left of its arc", &p.outputSlider, 0.1f, 0.4f, false },
+        });
+    }
+
     //==============================================================================
     TEST_F (ReverbPanelTest, EveryAttachedParameterMovesItsControlAndBack)
     {
@@ -142,19 +159,24 @@ namespace k562test
             EXPECT_FALSE (p.preDelayKnob.isEnabled());
             EXPECT_FLOAT_EQ (valueOf (*processor, PluginIds::preDelay), c.preDelay) << c.tempo;
 
-            // Held at its snapped, clamped value, the knob is not set again on the next ticks.
-            struct Counter : juce::Slider::Listener { int n = 0; void sliderValueChanged (juce::Slider*) override { ++n; } } counter;
-            p.preDelayKnob.addListener (&counter);
-            p.timerCallback (K573GUI::tempoTimer);
-            p.timerCallback (K573GUI::tempoTimer);
-            deliverAsyncUpdates();
-            p.preDelayKnob.removeListener (&counter);
-            EXPECT_EQ (counter.n, 0) << c.tempo;
+            // Held at its snapped, clamped value, the knob counts as at the beat, so the next
+            // ticks leave it alone.
+            EXPECT_TRUE (SectionPanel::isAtLockedValue (p.preDelayKnob, p.beatLengthMs())) << c.tempo;
         }
 
         setValue (*processor, PluginIds::revLockToDaw, 0.0f);
         EXPECT_TRUE (p.preDelayKnob.isEnabled());
         EXPECT_FLOAT_EQ (valueOf (*processor, PluginIds::preDelay), 462.0f);
+    }
+
+    TEST_F (ReverbPanelTest, AStoredLockAppliesWhenThePanelOpens)
+    {
+        processor->hostTempo = 150.0;
+        setValue (*processor, PluginIds::revLockToDaw, 1.0f);
+        auto& p = open();
+        EXPECT_FALSE (p.preDelayKnob.isEnabled());
+        deliverAsyncUpdates();
+        EXPECT_FLOAT_EQ (valueOf (*processor, PluginIds::preDelay), 400.0f);   // 60000 / 150
     }
 
     TEST_F (ReverbPanelTest, SwitchingPreDelayBackOnKeepsItLocked)

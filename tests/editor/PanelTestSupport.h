@@ -104,6 +104,19 @@ namespace k562test
         return hit == &control || control.isParentOf (hit);
     }
 
+    // A point, as fractions of a control's size, that its hit test accepts or refuses.
+    struct HitRow { const char* name; juce::Component* control; float x, y; bool accepted; };
+
+    inline void expectHits (const std::vector<HitRow>& table)
+    {
+        for (const auto& row : table)
+        {
+            const auto w = (float) row.control->getWidth(), h = (float) row.control->getHeight();
+            EXPECT_EQ (row.control->hitTest ((int) (row.x * w), (int) (row.y * h)), row.accepted)
+                << row.name << " at " << row.x << ", " << row.y;
+        }
+    }
+
     // Number of pixels with any opacity in an area of an image.
     inline int inkedPixels (const juce::Image& image, juce::Rectangle<int> area)
     {

@@ -117,3 +117,36 @@ TEST (Resources, TheGeneratorWritesTheEmbeddedBytesAgain)
     }
     folder.deleteRecursively();
 }
+
+TEST (Resources, PicturesStayClearWhereTheyOverlapOtherPictures)
+{
+    // Places, in frame pixels, that must stay fully transparent in every frame: the clip lamp
+    // lies under the star field, the routing icons under the In sliders' lower corner (at either
+    // side of the main panel), the knobs inside the saturation and level rings, and the printed
+    // plate numbers above the plate selector.
+    struct Case { const char* file; juce::Rectangle<int> clear; };
+    const Case cases[] = {
+        { "STARS.png",          { 208, 188, 87, 87 } },
+        { "SLDR_GRN_L.png",     { 95, 190, 18, 26 } },
+        { "SLDR_BLU_L.png",     { 101, 190, 13, 26 } },
+        { "CIRC_RED_BIG.png",   { 66, 64, 120, 120 } },
+        { "CIRC_TRQ_BIG.png",   { 66, 64, 120, 120 } },
+        { "CIRC_WHT_small.png", { 44, 43, 90, 90 } },
+        { "KNB_tripos.png",     { 16, 0, 40, 34 } },
+        { "KNB_tripos.png",     { 162, 0, 40, 34 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        const auto& spec = *std::find_if (std::begin (k562resources::imageSpecs), std::end (k562resources::imageSpecs),
+                                          [&] (auto& s) { return juce::String (s.fileName) == c.file; });
+        const auto e = find (spec.fileName);
+        const auto image = juce::ImageCache::getFromMemory (e.data, e.size);
+        int opaque = 0;
+        for (int f = 0; f < spec.frames; ++f)
+            for (int y = c.clear.getY(); y < c.clear.getBottom(); ++y)
+                for (int x = c.clear.getX(); x < c.clear.getRight(); ++x)
+                    opaque += image.getPixelAt (x, f * spec.frameHeight() + y).getAlpha() > 0 ? 1 : 0;
+        EXPECT_EQ (opaque, 0);
+    }
+}

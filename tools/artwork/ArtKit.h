@@ -17,6 +17,7 @@ namespace artkit
         inline const juce::Colour well        { 0xff101113 };
         inline const juce::Colour caption     { 0xffd2d5da };
         inline const juce::Colour dimCaption  { 0xff80858d };
+        inline const juce::Colour softCaption { 0xffa4a9b1 };
         inline const juce::Colour metalLight  { 0xff6b7079 };
         inline const juce::Colour metalDark   { 0xff2a2d32 };
         inline const juce::Colour unlit       { 0xff3a3e45 };

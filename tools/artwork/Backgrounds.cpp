@@ -13,7 +13,7 @@ namespace artwork
 
     namespace
     {
-        constexpr float captionHeight = 19.0f;
+        constexpr float captionHeight = 21.0f;
 
         Rectangle<float> toRect (const LayoutRect& r) { return { r.x, r.y, r.w, r.h }; }
 
@@ -28,11 +28,11 @@ namespace artwork
 
         void captionAbove (Graphics& g, const LayoutRect& box, const String& s, float gap = 2.0f)
         {
-            text (g, s, { box.x - 30.0f, box.y - gap - 20.0f, box.w + 60.0f, 20.0f }, captionHeight * 0.9f, colours::dimCaption,
+            text (g, s, { box.x - 30.0f, box.y - gap - 20.0f, box.w + 60.0f, 20.0f }, captionHeight * 0.9f, colours::softCaption,
                   Justification::centred, 0.1f);
         }
 
-        void captionAt (Graphics& g, Rectangle<float> area, const String& s, Colour c = colours::dimCaption, float h = captionHeight * 0.9f)
+        void captionAt (Graphics& g, Rectangle<float> area, const String& s, Colour c = colours::softCaption, float h = captionHeight * 0.9f)
         {
             text (g, s, area, h, c, Justification::centred, 0.1f);
         }
@@ -99,8 +99,8 @@ namespace artwork
             captionBelow (g, L::clockRate, "CLOCK RATE");
             captionAbove (g, L::lockToDaw, "DAW SYNC", -8.0f);
             captionAbove (g, L::timeDivision, "DIVISION", 2.0f);
-            text (g, "L OFFSET", { L::offsetLStereo.x - 10.0f, L::offsetLStereo.y, L::offsetLStereo.w + 20.0f, 22.0f }, 15.0f, colours::caption, Justification::centred, 0.06f);
-            text (g, "R OFFSET", { L::offsetR.x - 10.0f, L::offsetR.y, L::offsetR.w + 20.0f, 22.0f }, 15.0f, colours::caption, Justification::centred, 0.06f);
+            text (g, "L OFFSET", { L::offsetLStereo.x, L::offsetLStereo.y, L::offsetLStereo.w - 2.0f, 22.0f }, 16.0f, colours::caption, Justification::centred, 0.0f);
+            text (g, "R OFFSET", { L::offsetR.x + 2.0f, L::offsetR.y, L::offsetR.w - 2.0f, 22.0f }, 16.0f, colours::caption, Justification::centred, 0.0f);
             captionAt (g, { L::rhythm.x + 20.0f, L::rhythm.bottom() - 2.0f, L::rhythm.w - 20.0f, 20.0f }, "RHYTHM");
             captionBelow (g, L::texture, "TEXTURE");
             captionBelow (g, L::regen, "REGEN");

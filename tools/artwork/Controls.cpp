@@ -283,7 +283,10 @@ namespace artwork
                     const float twinkle = 0.6f + 0.4f * std::sin (MathConstants<float>::twoPi * (loop * 3.0f + st.phase));
                     const float a = st.bright * twinkle * edge;
                     const Colour tint = Colour (0xffcfe6ff).interpolatedWith (colours::turquoise, st.phase * 0.5f);
-                    glow (g, p, st.size * 3.0f, tint, a * 0.35f);
+                    // A flat halo rather than a gradient: it reads the same at this size and keeps
+                    // the 200-frame strip small.
+                    g.setColour (tint.withAlpha (a * 0.18f));
+                    g.fillEllipse (Rectangle<float> (st.size * 3.2f, st.size * 3.2f).withCentre (p));
                     g.setColour (tint.withAlpha (a));
                     g.fillEllipse (Rectangle<float> (st.size, st.size).withCentre (p));
                 }
@@ -422,14 +425,18 @@ namespace artwork
             g.setGradientFill (ColourGradient (Colour (0xff2c3036), c.translated (0.0f, -r), Colour (0xff0f1012), c.translated (0.0f, r), false));
             g.fillEllipse (Rectangle<float> (r * 2.0f, r * 2.0f).withCentre (c));
             ring (g, c, r * 0.86f, r * 0.06f, 0.62f, colours::green, 27);
-            Path echo;
+            // A source with its echoes fading to the right, the repeats of a delay line.
+            const Point<float> source { c.x - r * 0.36f, c.y - r * 0.3f };
+            g.setColour (colours::white);
+            g.fillEllipse (Rectangle<float> (r * 0.1f, r * 0.1f).withCentre (source));
             for (int k = 0; k < 4; ++k)
             {
-                const float rr = r * (0.22f + 0.13f * (float) k);
-                echo.addCentredArc (c.x, c.y, rr, rr, 0.0f, degreesToRadians (-50.0f), degreesToRadians (50.0f), true);
+                const float rr = r * (0.16f + 0.15f * (float) k);
+                Path arc;
+                arc.addCentredArc (source.x, source.y, rr, rr, 0.0f, degreesToRadians (58.0f), degreesToRadians (122.0f), true);
+                g.setColour ((k < 2 ? colours::green : colours::blue).withAlpha (1.0f - 0.2f * (float) k));
+                g.strokePath (arc, PathStrokeType (r * (0.045f - 0.006f * (float) k), PathStrokeType::curved, PathStrokeType::rounded));
             }
-            g.setColour (colours::blue.withAlpha (0.9f));
-            g.strokePath (echo, PathStrokeType (r * 0.035f, PathStrokeType::curved, PathStrokeType::rounded));
             text (g, "K562", Rectangle<float> (r * 1.6f, r * 0.5f).withCentre (c.translated (0.0f, r * 0.28f)), r * 0.4f, colours::white, Justification::centred, 0.04f);
             text (g, "TALVEN DROSK", Rectangle<float> (r * 1.6f, r * 0.2f).withCentre (c.translated (0.0f, r * 0.58f)), r * 0.12f, colours::caption, Justification::centred, 0.2f);
             return image;

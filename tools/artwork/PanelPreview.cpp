@@ -1,7 +1,8 @@
 // Renders the main panel as the editor will show it, from the embedded artwork, the real looks
 // and the layout tables, to check by eye that controls and printed captions line up:
-//     k562preview <output.png> [dr|rd] [value 0..1] [x y w h]
-// With a crop rectangle only that part of the panel is written.
+//     k562preview <output.png> [dr|rd] [value 0..1] [x y w h [scale]]
+// With a crop rectangle only that part of the panel is written, optionally rescaled (0.5 shows
+// the editor's base size).
 // A tool for the artwork's developer; it draws at the design size (2002 x 1218).
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "BinaryData.h"
@@ -176,7 +177,15 @@ int main (int argc, char** argv)
         panel.paintEntireComponent (g, false);
     }
     if (argc >= 8)
+    {
         out = out.getClippedImage ({ atoi (argv[4]), atoi (argv[5]), atoi (argv[6]), atoi (argv[7]) }).createCopy();
+        if (argc >= 9)
+        {
+            const double scale = juce::String (argv[8]).getDoubleValue();
+            out = out.rescaled (juce::jmax (1, (int) (out.getWidth() * scale)), juce::jmax (1, (int) (out.getHeight() * scale)),
+                                juce::Graphics::highResamplingQuality);
+        }
+    }
     juce::FileOutputStream stream (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     if (! stream.openedOk())
         return 1;
