@@ -71,6 +71,8 @@ int main (int argc, char** argv)
         else                                return fail ("unknown argument " + a);
     }
 
+    // Shown as the VST3 module shows it.
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
     PluginProcessor processor;
     if (mono)
     {
