@@ -53,8 +53,9 @@ namespace
     }
 
     // Opens the editor and paints it once, as its first showing in a host does; the wall time of
-    // both and the resident memory the open editor adds. The images decode once per process, so
-    // the second opening shows what stays cached.
+    // both and the resident memory the open editor adds. Between the openings the image cache is
+    // told to drop what nobody holds, as it does a few seconds after an editor closes: the second
+    // opening shows that the artwork still decodes only once per process.
     void measureEditorOpenings (PluginProcessor& processor)
     {
         std::printf ("\n%-26s %12s %14s\n", "editor", "wall ms", "adds MB");
@@ -68,6 +69,8 @@ namespace
             const auto added = residentMegabytes() - before;
             std::printf ("%-26s %12.1f %14.1f   (%d x %d)\n", name, wall, added, picture.getWidth(), picture.getHeight());
             std::fflush (stdout);
+            editor.reset();
+            juce::ImageCache::releaseUnusedImages();
         }
     }
 
