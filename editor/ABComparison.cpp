@@ -9,11 +9,9 @@ namespace ABComparison
         auto& leaving  = toB ? processor.abSlotA : processor.abSlotB;
         auto& arriving = toB ? processor.abSlotB : processor.abSlotA;
 
-        // Keep the arriving side before the leaving one overwrites anything.
-        const juce::MemoryBlock toApply (arriving);
         leaving.reset();
         processor.getStateInformation (leaving);
-        processor.setStateInformation (toApply.getData(), (int) toApply.getSize());
+        processor.setStateInformation (arriving.getData(), (int) arriving.getSize());
     }
 
     void copyToOtherSide (PluginProcessor& processor, bool sideBShown)

@@ -208,15 +208,3 @@ void K573GUI::timerCallback (int timerID)
         followPower (powerMask, powerButton);
     }
 }
-
-//==============================================================================
-void K573GUI::mouseUp (const juce::MouseEvent& event)
-{
-    SectionPanel::mouseUp (event);
-
-    // The Plate Size text is shown, never typed into: its look makes the value label editable
-    // while it fades in, so an editor the click has just opened is closed again at once.
-    if (plateSizeSelector.isParentOf (event.eventComponent))
-        if (auto* label = dynamic_cast<juce::Label*> (event.eventComponent); label != nullptr && label->isBeingEdited())
-            label->hideEditor (true);
-}

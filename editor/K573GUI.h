@@ -25,7 +25,6 @@ public:
     void buttonClicked (juce::Button*) override;
     void sliderValueChanged (juce::Slider*) override;
     void timerCallback (int timerID) override;
-    void mouseUp (const juce::MouseEvent&) override;
 
     juce::String preDelayText() const;
 

@@ -98,9 +98,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     setupSlider (bbdTypeSlider, bbdTypeLook);
     addAndMakeVisible (levelMeter);
 
-    const bool meterOn = (int) processor->findStateValue (PluginIds::ioMeterMode, PluginIds::EXTRA).getValue() != 0;
-    meterModeButton.setToggleState (meterOn, juce::dontSendNotification);
-    levelMeter.setMode (meterOn ? IOMeter::secondValues : IOMeter::peaks);
+    applyMeterModeFromState();
     setupButton (meterModeButton, meterModeLook, false);
 
     addAndMakeVisible (presetManager);

@@ -9,7 +9,9 @@
 #include "controls/MToggleButton.h"
 #include "controls/SliderLAF.h"
 #include "controls/Tapping.h"
+#include "editor/DelayPanelLayout.h"
 #include "editor/LayoutRect.h"
+#include "editor/ReverbPanelLayout.h"
 
 class PluginProcessor;
 
@@ -38,7 +40,9 @@ public:
     virtual void applyControlRules() = 0;
 
     static constexpr int tempoTimer = 0, maskTimer = 4, timerInterval = 100;
-    static constexpr float baseWidth = 820.0f, baseHeight = 1218.0f;
+    // Both section panels share one design space.
+    static constexpr float baseWidth = DelayPanelLayout::width, baseHeight = DelayPanelLayout::height;
+    static_assert (ReverbPanelLayout::width == baseWidth && ReverbPanelLayout::height == baseHeight);
     static constexpr float maskClear = 0.0f, maskDimmed = 0.5f;
 
     // A design rectangle scaled to a panel of width x height, each product in float, truncated.

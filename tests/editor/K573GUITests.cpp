@@ -253,33 +253,29 @@ namespace k562test
     TEST_F (ReverbPanelTest, PlateSizeTextCannotBeTypedInto)
     {
         auto& p = open();
-        (void) p.createComponentSnapshot (p.getLocalBounds());   // the look attaches on its first paint
+        (void) p.createComponentSnapshot (p.getLocalBounds());   // the looks attach on their first paint
 
-        juce::Label* label = nullptr;
-        for (auto* child : p.plateSizeSelector.getChildren())
-            if (auto* l = dynamic_cast<juce::Label*> (child))
-                label = l;
-        ASSERT_NE (label, nullptr);
-
-        // Faded in, the look makes the label editable by a click, whose release opens the
-        // editor (off the desktop the label cannot see the click land, so it is opened here);
-        // the release then reaches the panel, which closes the editor again.
-        label->showEditor();
-        ASSERT_TRUE (label->isBeingEdited());
-        p.mouseUp (mouseEventAt (*label, label->getLocalBounds().getCentre().toFloat()));
-        EXPECT_FALSE (label->isBeingEdited());
-        EXPECT_FLOAT_EQ (valueOf (*processor, PluginIds::plateSize), 0.0f);
-
-        // Another slider's label editor is left alone.
-        juce::Label* decayLabel = nullptr;
-        for (auto* child : p.decayKnob.getChildren())
-            if (auto* l = dynamic_cast<juce::Label*> (child))
-                decayLabel = l;
+        auto valueLabel = [] (juce::Slider& slider)
+        {
+            juce::Label* label = nullptr;
+            for (auto* child : slider.getChildren())
+                if (auto* l = dynamic_cast<juce::Label*> (child))
+                    label = l;
+            return label;
+        };
+        auto* plateLabel = valueLabel (p.plateSizeSelector);
+        auto* decayLabel = valueLabel (p.decayKnob);
+        ASSERT_NE (plateLabel, nullptr);
         ASSERT_NE (decayLabel, nullptr);
-        decayLabel->showEditor();
-        p.mouseUp (mouseEventAt (*decayLabel, decayLabel->getLocalBounds().getCentre().toFloat()));
-        EXPECT_TRUE (decayLabel->isBeingEdited());
-        decayLabel->hideEditor (true);
+
+        // Fading in, a knob's value label becomes editable by a click; Plate Size's stays shown only.
+        for (auto* look : { &p.plateSizeLook, &p.decayLook })
+            for (int tick = 0; tick < 3; ++tick)
+                look->timerCallback (LAFs::SliderLAF::fadeInTimer);
+
+        EXPECT_TRUE (decayLabel->isEditableOnSingleClick());
+        EXPECT_FALSE (plateLabel->isEditableOnSingleClick());
+        EXPECT_FALSE (p.plateSizeSelector.isTextBoxEditable());
     }
 
     TEST_F (ReverbPanelTest, PreDelayDisplayReadsTheEffectiveValueAboveTheMask)

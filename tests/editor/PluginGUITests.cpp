@@ -527,6 +527,17 @@ TEST_F (PluginGUITest, MonoTrackNoticesShowTheirTextsInTheWideBoxOnlyOnAMonoTrac
         EXPECT_EQ (gui.toast.getBox(), juce::Rectangle<int> (200, 132, 600, 40)) << "wide box";
     }
 
+    // A click on R Offset's value label is a click on R Offset.
+    gui.createComponentSnapshot (gui.getLocalBounds());          // the looks attach on their first paint
+    juce::Component* label = nullptr;
+    for (auto* child : offsetR.getChildren())
+        if (dynamic_cast<juce::Label*> (child) != nullptr)
+            label = child;
+    ASSERT_NE (label, nullptr);
+    gui.toast.setVisible (false);
+    gui.mouseDown (mouseEventAt (*label, { 2.0f, 2.0f }));
+    EXPECT_EQ (gui.toast.getText(), cases[0].text);
+
     // Other controls say nothing.
     gui.toast.setVisible (false);
     const auto textBefore = gui.toast.getText();
@@ -576,4 +587,23 @@ TEST_F (PluginGUITest, MonoNoticeRendersOverThePanel)
     EXPECT_GT (inkedPixels (gui.toast.createComponentSnapshot (gui.toast.getBox(), true, 1.0f),
                             { 0, 0, gui.toast.getBox().getWidth(), gui.toast.getBox().getHeight() }),
                gui.toast.getBox().getWidth() * gui.toast.getBox().getHeight() / 2);
+}
+
+TEST_F (PluginGUITest, RingDisplaysFollowTheOutAndSatKnobs)
+{
+    auto& gui = openMain();
+    struct Case { juce::String id; float value; ExtraComponent* display; float expected; };
+    const Case cases[] = {
+        { PluginIds::outGain, 6.0f, &gui.outDisplay, (6.0f + 12.0f) / 24.0f },
+        { PluginIds::outGain, -12.0f, &gui.outDisplay, 0.0f },
+        { PluginIds::outGain, 12.0f, &gui.outDisplay, 1.0f },
+        { PluginIds::outSat, 2.5f, &gui.satDisplay, 0.25f },
+        { PluginIds::outSat, 10.0f, &gui.satDisplay, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        setValue (*processor, c.id, c.value);
+        c.display->timerCallback (ExtraComponent::frameTimer);
+        EXPECT_FLOAT_EQ (c.display->getPosition(), c.expected) << c.id << " " << c.value;
+    }
 }
