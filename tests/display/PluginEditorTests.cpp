@@ -274,3 +274,53 @@ TEST_F (EditorTest, ClipLampLightsWithTheReduction)
     EXPECT_NEAR (full, brightness (40.0), 1.0e-6);
     EXPECT_EQ (editor->getClipLampArea(), EditorGeometry::clipLampArea (editor->getWidth(), editor->getHeight()));
 }
+
+TEST_F (EditorTest, AClickOutsideThePresetManagerClosesTheBrowser)
+{
+    auto editor = open();
+    editor->addToDesktop (0);
+    editor->setTopLeftPosition (0, 0);
+    editor->setVisible (true);
+    k562display::pumpUntil ([] { return false; }, 100);
+
+    auto& manager = editor->mainPanel.presetManager;
+    auto mouseSource = juce::Desktop::getInstance().getMainMouseSource();
+    auto clickAt = [&] (juce::Point<int> local)
+    {
+        mouseSource.setScreenPosition (editor->localPointToGlobal (local).toFloat());
+        const auto p = local.toFloat();
+        editor->mouseDown (juce::MouseEvent (mouseSource, p, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, editor.get(), editor.get(),
+                                             juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false));
+    };
+
+    manager.setBrowserVisible (true);
+    ASSERT_TRUE (manager.isBrowserVisible());
+    const auto bounds = manager.getBounds();
+
+    clickAt (bounds.getCentre());
+    EXPECT_TRUE (manager.isBrowserVisible());
+
+    clickAt (bounds.getTopLeft());            // on the edge counts as outside
+    EXPECT_FALSE (manager.isBrowserVisible());
+
+    manager.setBrowserVisible (true);
+    clickAt ({ 5, editor->getHeight() - 5 });
+    EXPECT_FALSE (manager.isBrowserVisible());
+}
+
+TEST_F (EditorTest, UnderAaxAnUnrestoredInstanceGetsTheDefaultPresetFromTheEditor)
+{
+    for (bool restored : { false, true })
+    {
+        processor = k562test::makeProcessor (juce::AudioProcessor::wrapperType_AAX);
+        const auto defaultFile = processor->presetFiles.getDefaultFile();
+        defaultFile.deleteFile();
+        ASSERT_EQ (processor->presetFiles.getState(), nullptr);   // the AAX processor leaves it to the editor
+        if (restored)
+            processor->setStateValue (1, PluginIds::ioMeterMode, PluginIds::EXTRA);
+
+        auto editor = open();
+        EXPECT_EQ (processor->presetFiles.getState() != nullptr, ! restored) << restored;
+        EXPECT_EQ (defaultFile.existsAsFile(), ! restored) << restored;
+    }
+}
