@@ -324,3 +324,29 @@ TEST_F (EditorTest, UnderAaxAnUnrestoredInstanceGetsTheDefaultPresetFromTheEdito
         EXPECT_EQ (defaultFile.existsAsFile(), ! restored) << restored;
     }
 }
+
+TEST_F (EditorTest, PresetLoadClicksResetWhichTheMomentaryLookReleases)
+{
+    auto editor = open();
+    auto* reset = processor->parameters.getParameter (PluginIds::reset);
+    ASSERT_NE (reset, nullptr);
+
+    struct Changes : juce::AudioProcessorParameter::Listener
+    {
+        std::vector<float> values;
+        void parameterValueChanged (int, float v) override { values.push_back (v); }
+        void parameterGestureChanged (int, bool) override {}
+    } changes;
+    reset->addListener (&changes);
+
+    editor->mainPanel.presetManager.presetLoaded = 1;
+    editor->timerCallback (PluginEditor::lampTimer);
+
+    // The click arrives with the message loop; the look's release 300 ms after the mouse-up.
+    EXPECT_TRUE (k562display::pumpUntil ([&] { return ! changes.values.empty() && changes.values.back() == 0.0f; }, 2000));
+    reset->removeListener (&changes);
+
+    ASSERT_GE (changes.values.size(), 2u);
+    EXPECT_EQ (changes.values.front(), 1.0f);
+    EXPECT_FALSE (editor->mainPanel.resetButton.getToggleState());
+}
