@@ -350,3 +350,24 @@ TEST_F (EditorTest, PresetLoadClicksResetWhichTheMomentaryLookReleases)
     EXPECT_EQ (changes.values.front(), 1.0f);
     EXPECT_FALSE (editor->mainPanel.resetButton.getToggleState());
 }
+
+TEST_F (EditorTest, AClickOnTheAboutLinkKeepsTheOverlay)
+{
+    auto editor = open();
+    editor->addToDesktop (0);
+    editor->setTopLeftPosition (0, 0);
+    editor->setVisible (true);
+    editor->menuItemChosen (1);
+    editor->timerCallback (PluginEditor::aboutTimer);
+    k562display::pumpUntil ([] { return false; }, 100);
+
+    auto mouseSource = juce::Desktop::getInstance().getMainMouseSource();
+    auto& link = editor->aboutWindow.link;
+    mouseSource.setScreenPosition (link.getScreenBounds().getCentre().toFloat());
+    ASSERT_TRUE (k562display::pumpUntil ([&] { return link.isMouseOver (false); }, 2000));
+
+    const auto p = editor->getLocalPoint (&link, link.getLocalBounds().getCentre()).toFloat();
+    editor->mouseDown (juce::MouseEvent (mouseSource, p, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &link, &link,
+                                         juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false));
+    EXPECT_EQ (editor->aboutWindow.aboutFlag, 1);
+}
