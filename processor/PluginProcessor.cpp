@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "editor/PluginEditor.h"
 #include "processor/PluginIds.h"
 #include "processor/ParameterTexts.h"
 #include "presets/StateChunk.h"
@@ -66,8 +67,7 @@ double PluginProcessor::getTailLengthSeconds() const  { return std::numeric_limi
 bool PluginProcessor::acceptsMidi() const              { return false; }
 bool PluginProcessor::producesMidi() const             { return false; }
 bool PluginProcessor::isMidiEffect() const             { return false; }
-// The editor is not built yet; until it is, the host gets no view rather than an empty one.
-bool PluginProcessor::hasEditor() const                { return false; }
+bool PluginProcessor::hasEditor() const                { return true; }
 int PluginProcessor::getNumPrograms()                  { return 1; }
 int PluginProcessor::getCurrentProgram()               { return 0; }
 void PluginProcessor::setCurrentProgram (int)          {}
@@ -77,7 +77,7 @@ const juce::String PluginProcessor::getProgramName (int) { return PluginIds::def
 void PluginProcessor::changeProgramName (int, const juce::String&) {}
 void PluginProcessor::releaseResources()               {}
 
-juce::AudioProcessorEditor* PluginProcessor::createEditor() { return nullptr; }
+juce::AudioProcessorEditor* PluginProcessor::createEditor() { return new PluginEditor (*this); }
 
 // A block the host bypasses passes unchanged, except that nothing non-finite leaves.
 void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { passThrough (buffer); }

@@ -5,7 +5,7 @@
 //   k562bench [--seconds S] [--only NAME] [--rate HZ]
 //
 // NAME picks the configurations whose name contains it ("everything", "parallel", "defaults",
-// "reset" for the block after a Reset at 192 kHz);
+// "reset" for the block after a Reset at 192 kHz, "editor" for the editor's openings only);
 // --rate runs one sample rate only. The peak memory is the process's high-water mark so far; the
 // rates run in rising order, so a row's figure includes nothing of a higher rate.
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "editor/PluginEditor.h"
 #include "processor/PluginIds.h"
 #include "processor/PluginProcessor.h"
 #include "tools/FreshHome.h"
@@ -38,6 +39,41 @@ namespace
         rusage usage {};
         ::getrusage (RUSAGE_SELF, &usage);
         return (double) usage.ru_maxrss / 1024.0;   // ru_maxrss is in kilobytes on Linux
+    }
+
+    // The resident memory now (not the high-water mark), from /proc.
+    double residentMegabytes()
+    {
+        long pages = 0, resident = 0;
+        if (auto* f = std::fopen ("/proc/self/statm", "r"))
+        {
+            if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
+                resident = 0;
+            std::fclose (f);
+        }
+        return (double) resident * (double) ::sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+    }
+
+    // Opens the editor and paints it once, as its first showing in a host does; the wall time of
+    // both and the resident memory the open editor adds. Between the openings the image cache is
+    // told to drop what nobody holds, as it does a few seconds after an editor closes: the second
+    // opening shows that the artwork still decodes only once per process.
+    void measureEditorOpenings (PluginProcessor& processor)
+    {
+        std::printf ("\n%-26s %12s %14s\n", "editor", "wall ms", "adds MB");
+        for (const char* name : { "first opening", "second opening" })
+        {
+            const auto before = residentMegabytes();
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            auto editor = std::make_unique<PluginEditor> (processor);
+            const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+            const auto wall = juce::Time::getMillisecondCounterHiRes() - start;
+            const auto added = residentMegabytes() - before;
+            std::printf ("%-26s %12.1f %14.1f   (%d x %d)\n", name, wall, added, picture.getWidth(), picture.getHeight());
+            std::fflush (stdout);
+            editor.reset();
+            juce::ImageCache::releaseUnusedImages();
+        }
     }
 
     struct Setting { const juce::String* id; float value; };
@@ -262,6 +298,9 @@ int main (int argc, char** argv)
         if (defaultsFactor >= 0.0)
             std::printf ("%starget, 48 kHz defaults, slower block size: %.1f x real time (>= 60): %s\n",
                          targetFactor >= 0.0 ? "" : "\n", defaultsFactor, defaultsFactor >= 60.0 ? "met" : "NOT met");
+
+        if (only.empty() || std::string ("editor").find (only) != std::string::npos)
+            measureEditorOpenings (*processor);
     }
 
     juce::File (home).deleteRecursively();
