@@ -103,8 +103,8 @@ void K_571::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     // The stored times in samples at the new rate, without a glide from the old rate's figures.
     aimLine (pingPongLine, pingPongTarget(), true);
-    aimLine (offsetLineL, offsetTarget (offsetSeconds[0]), true);
-    aimLine (offsetLineR, offsetTarget (offsetSeconds[1]), true);
+    aimLine (offsetLineL, offsetTarget (getOffsetSeconds (0)), true);
+    aimLine (offsetLineR, offsetTarget (getOffsetSeconds (1)), true);
 
     saturation->reset();
 
@@ -165,8 +165,8 @@ void K_571::setOffsets (float leftSeconds, float rightSeconds) noexcept
     if (! std::isfinite (leftSeconds) || ! std::isfinite (rightSeconds))
         return;
 
-    offsetSeconds[0] = leftSeconds;
-    offsetSeconds[1] = rightSeconds;
+    offsetSeconds[0].store (leftSeconds, std::memory_order_relaxed);
+    offsetSeconds[1].store (rightSeconds, std::memory_order_relaxed);
     aimLine (offsetLineL, offsetTarget (leftSeconds), ! offsetsSet);
     aimLine (offsetLineR, offsetTarget (rightSeconds), ! offsetsSet);
     offsetsSet = true;

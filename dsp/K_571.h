@@ -99,7 +99,7 @@ public:
     double getMixValue() const noexcept                     { return mixRamp.getCurrentValue(); }
     float getRegenRaw() const noexcept                      { return regenRaw; }
     float getTextureRaw() const noexcept                    { return textureRaw; }
-    float getOffsetSeconds (int ch) const noexcept          { return offsetSeconds[ch == 0 ? 0 : 1]; }
+    float getOffsetSeconds (int ch) const noexcept          { return offsetSeconds[ch == 0 ? 0 : 1].load (std::memory_order_relaxed); }
     /** How many times a non-finite output made the section start again from silence. */
     int getNonFiniteResets() const noexcept                 { return nonFiniteResets; }
 
@@ -125,7 +125,7 @@ private:
     juce::AudioBuffer<double> work;
     juce::SmoothedValue<double> mixRamp;   // audio thread; follows mixTarget
     std::atomic<double> mixTarget { 1.0 };
-    float offsetSeconds[2] { 0.0f, 0.0f };
+    std::atomic<float> offsetSeconds[2] { { 0.0f }, { 0.0f } };
     std::unique_ptr<MGainRamp> inputGain, outputGain;
     std::unique_ptr<K_579> saturation;
     std::unique_ptr<MDryWetMixer> mixer;

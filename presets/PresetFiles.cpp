@@ -144,7 +144,9 @@ void loadDefaultPreset (const PresetFiles& presetFiles, juce::AudioProcessor& pr
         processor.setStateInformation (data.getData(), (int) data.getSize());
 }
 
-static void setSize (juce::ValueTree& tree, const juce::String& id, double value)
+// An existing size node takes the new value; a missing one is added with the standard size,
+// which the next "Set Default Size" then replaces.
+static void writeSizeNode (juce::ValueTree& tree, const juce::String& id, double value)
 {
     for (auto child : tree)
         if (child.hasType (PluginIds::EXTRA) && child["id"].toString() == id)
@@ -180,8 +182,8 @@ void saveDefaultSize (const PresetFiles& presetFiles, float width, float height)
     if (! tree.isValid())
         return;
 
-    setSize (tree, PluginIds::width, (double) width);
-    setSize (tree, PluginIds::height, (double) height);
+    writeSizeNode (tree, PluginIds::width, (double) width);
+    writeSizeNode (tree, PluginIds::height, (double) height);
 
     AtomicFileWrite::replaceFile (defaultFile, chunkOfTree (tree));
 }

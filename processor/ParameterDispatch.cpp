@@ -285,8 +285,10 @@ int PluginProcessor::reportedLatency() const
 
 void PluginProcessor::updateLatency()
 {
+    // Any thread may get here (a VST3 host's automation arrives on the audio thread): the
+    // latency last reported is kept in an atomic, so only a change reaches JUCE and the host.
     const int latency = reportedLatency();
-    if (latency != getLatencySamples())
+    if (lastReportedLatency.exchange (latency, std::memory_order_relaxed) != latency)
         setLatencySamples (latency);
 }
 

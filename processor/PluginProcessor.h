@@ -199,6 +199,7 @@ private:
     void dispatch (const juce::String& id, float value, bool raisedByUserOrHost);
     void redispatch (const juce::String& id, int slot);
     void updateLatency();
+    std::atomic<int> lastReportedLatency { 0 };
     void updateDelayTiming();
     void updatePreDelay();
     void updateDelayFilters();

@@ -78,3 +78,68 @@ TEST_F (HostToolTest, RendersAndKeepsState)
     EXPECT_TRUE (info.output.contains ("Stereo in, Mono out: refused"));
     EXPECT_TRUE (info.output.contains ("parameters (59)"));
 }
+
+// The plug-in's own chunk, wrapped as the host stores a VST3 component's state.
+static juce::MemoryBlock hostStateAround (const juce::MemoryBlock& componentChunk)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (componentChunk.toBase64Encoding());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (state, block);
+    return block;
+}
+
+static juce::MemoryBlock chunkFromBase64 (const char* text)
+{
+    juce::MemoryOutputStream out;
+    juce::Base64::convertFromBase64 (out, text);
+    return out.getMemoryBlock();
+}
+
+// Chunks that crashed the built module or poisoned its parameters, restored through the host in
+// a process of its own: the load succeeds, nothing prints as "nan", and a sound chunk still applies.
+TEST_F (HostToolTest, HostileComponentStatesLoadWithoutHarm)
+{
+    juce::MemoryBlock deep;
+    {
+        juce::String text ("<K562>");
+        for (int i = 0; i < 26000; ++i) text << "<a>";
+        for (int i = 0; i < 26000; ++i) text << "</a>";
+        text << "</K562>";
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt ((int) text.getNumBytesAsUTF8());
+        out << text;
+        out.writeByte (0);
+        deep = out.getMemoryBlock();
+    }
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "self-referencing entity", chunkFromBase64 ("VkMyIXcAAAA8P3htbCB2ZXJzaW9uPSIxLjAiPz48IURPQ1RZUEUgSzU2MiBbPCFFTlRJVFkgeCAiJi54OyI+XT48SzU2Mj48UEFSQU0gaWQ9InF2X2s1NjJfazU3MXJlZ2VuX3NsZHIiIHZhbHVlPSImeDsiLz48L0s1NjI+AA==") },
+        { "invalid UTF-8", chunkFromBase64 ("VkMyIQsAAAA8SzU2MiBhPSL/AA==") },
+        { "NaN under EXTRA nodes", chunkFromBase64 ("VkMyIWwAAAA8SzU2Mj48RVhUUkEgaWQ9InF2X2s1NjJfazU3OG1peF9zbGRyIiB2YWx1ZT0ibmFuIi8+PEVYVFJBIGlkPSJxdl9rNTYyX2s1NzFyZWdlbl9zbGRyIiB2YWx1ZT0ibmFuIi8+PC9LNTYyPgA=") },
+        { "26000 levels", deep },
+    };
+
+    for (const auto& [name, chunk] : cases)
+    {
+        const auto state = hostStateAround (chunk);
+        ASSERT_TRUE (folder.getChildFile ("hostile.state").replaceWithData (state.getData(), state.getSize()));
+        const auto loaded = runHost ({ "state", "load", bundlePath, "hostile.state" }, folder);
+        EXPECT_EQ (loaded.exitCode, 0) << name << ": " << loaded.output;
+        EXPECT_TRUE (loaded.output.startsWith ("loaded")) << name << ": " << loaded.output;
+        EXPECT_FALSE (loaded.output.containsIgnoreCase ("nan")) << name << ": " << loaded.output;
+    }
+
+    juce::XmlElement sound ("K562");
+    auto* regen = sound.createNewChildElement ("PARAM");
+    regen->setAttribute ("id", "qv_k562_k571regen_sldr");
+    regen->setAttribute ("value", "7.5");
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (sound, chunk);
+    const auto state = hostStateAround (chunk);
+    ASSERT_TRUE (folder.getChildFile ("sound.state").replaceWithData (state.getData(), state.getSize()));
+    const auto loaded = runHost ({ "state", "load", bundlePath, "sound.state" }, folder);
+    ASSERT_EQ (loaded.exitCode, 0) << loaded.output;
+    EXPECT_TRUE (loaded.output.contains ("7.50")) << loaded.output;
+}

@@ -65,10 +65,14 @@ TEST_F (ConcurrentHostCalls, RestoreSaveAndAutomationWhileAudioRuns)
     });
 
     // Automation of every parameter arrives on a thread of the host's own. (Bypass and Reset
-    // restart the sections' timers, which only the message thread may do.)
+    // restart the sections' timers, which only the message thread may do; the switches that
+    // change the latency are left to the restores, since JUCE reports a latency from one thread
+    // at a time.)
+    const juce::StringArray notAutomated { PluginIds::bypass, PluginIds::reset, PluginIds::oversampling,
+                                           PluginIds::bbdPower, PluginIds::revPower, PluginIds::processingType };
     std::vector<juce::RangedAudioParameter*> automated;
     for (const auto& id : p->getParameterIds())
-        if (id != PluginIds::bypass && id != PluginIds::reset)
+        if (! notAutomated.contains (id))
             automated.push_back (&parameter (*p, id));
 
     std::thread automation ([&]
