@@ -125,7 +125,7 @@ TEST_F (HostToolTest, HostileComponentStatesLoadWithoutHarm)
     {
         const auto state = hostStateAround (chunk);
         ASSERT_TRUE (folder.getChildFile ("hostile.state").replaceWithData (state.getData(), state.getSize()));
-        const auto loaded = runHost ({ "state", "load", bundlePath, "hostile.state" }, folder);
+        const auto loaded = runHostTool ({ "state", "load", bundlePath, "hostile.state" }, folder);
         EXPECT_EQ (loaded.exitCode, 0) << name << ": " << loaded.output;
         EXPECT_TRUE (loaded.output.startsWith ("loaded")) << name << ": " << loaded.output;
         EXPECT_FALSE (loaded.output.containsIgnoreCase ("nan")) << name << ": " << loaded.output;
@@ -139,7 +139,7 @@ TEST_F (HostToolTest, HostileComponentStatesLoadWithoutHarm)
     juce::AudioProcessor::copyXmlToBinary (sound, chunk);
     const auto state = hostStateAround (chunk);
     ASSERT_TRUE (folder.getChildFile ("sound.state").replaceWithData (state.getData(), state.getSize()));
-    const auto loaded = runHost ({ "state", "load", bundlePath, "sound.state" }, folder);
+    const auto loaded = runHostTool ({ "state", "load", bundlePath, "sound.state" }, folder);
     ASSERT_EQ (loaded.exitCode, 0) << loaded.output;
     EXPECT_TRUE (loaded.output.contains ("7.50")) << loaded.output;
 }
