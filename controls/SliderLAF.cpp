@@ -259,12 +259,40 @@ namespace LAFs
         drawFrame (g, frameIndexFor (value, sliderPos), drawRect);
         if (textEntry && labelInUse)
         {
-            g.setFont (font.withHorizontalScale (0.7f));
+            g.setFont (readoutFont (s));
             g.setColour (juce::Colour (0xffffff00));
-            g.drawText (juce::String (value, 1),
-                        juce::Rectangle<float> ((float) s.getWidth() * 0.5f, 0.0f, (float) s.getWidth() * 0.6f, (float) s.getHeight()),
-                        juce::Justification::centred, true);
+            g.drawText (juce::String (value, 1), readoutArea (s), juce::Justification::centred, true);
         }
+    }
+
+    juce::Rectangle<float> SliderLAF::readoutArea (const juce::Slider& s)
+    {
+        return { (float) s.getWidth() * 0.5f, 0.0f, (float) s.getWidth() * 0.6f, (float) s.getHeight() };
+    }
+
+    juce::Font SliderLAF::readoutFont (const juce::Slider& s) const
+    {
+        // The look's font follows the panel's width, which makes it taller than these slim
+        // displays and too wide for their values. Shrink it until the widest value of the range
+        // fits the box's height and, centred, the part of the text area inside the slider: the
+        // area reaches past the slider's right edge, where nothing is painted.
+        auto readout = font.withHorizontalScale (0.7f);
+        const auto area = readoutArea (s);
+        const auto shown = area.getIntersection (s.getLocalBounds().toFloat());
+        const float centre = area.getCentreX();
+        const float roomX = 2.0f * juce::jmin (shown.getRight() - centre, centre - shown.getX());
+        const float roomY = shown.getHeight();
+
+        float widest = 0.0f;
+        for (auto v : { s.getMinimum(), s.getMaximum(), s.getValue() })
+            widest = juce::jmax (widest, readout.getStringWidthFloat (juce::String (v, 1)));
+
+        float scale = 1.0f;
+        if (widest > 0.0f && roomX > 0.0f)
+            scale = juce::jmin (scale, roomX * 0.95f / widest);
+        if (roomY > 0.0f)
+            scale = juce::jmin (scale, roomY / readout.getHeight());
+        return readout.withHeight (juce::jmax (1.0f, readout.getHeight() * scale));
     }
 
     void SliderLAF::drawSegments (juce::Graphics& g, int value) const

@@ -45,6 +45,10 @@ namespace LAFs
         // caller draws it only when it lies within 0 .. frames - 1.
         int frameIndexFor (double value, float sliderPos) const;
 
+        // The value readout of a text-entry display: the text area and the font it is printed in.
+        static juce::Rectangle<float> readoutArea (const juce::Slider&);
+        juce::Font readoutFont (const juce::Slider&) const;
+
         // Component (mouse listener of the slider)
         void mouseMove (const juce::MouseEvent&) override;
         void mouseEnter (const juce::MouseEvent&) override;

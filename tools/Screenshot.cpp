@@ -96,7 +96,10 @@ int main (int argc, char** argv)
     editor->clipReading = [clip] { return clip; };
     editor->setSize (width, height);   // an odd ratio is drawn as asked
 
-    // Let the panels' and the editor's timers run once each, as in the first moments on screen.
+    // Deliver what the controls posted while being built (the drop-downs' first selections set
+    // their faces' colours asynchronously), then let the panels' and the editor's timers run once
+    // each, as in the first moments on screen.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     for (int id : { 0, 4 })
     {
         editor->mainPanel.timerCallback (id);

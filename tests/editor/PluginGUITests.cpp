@@ -607,3 +607,80 @@ TEST_F (PluginGUITest, RingDisplaysFollowTheOutAndSatKnobs)
         EXPECT_FLOAT_EQ (c.display->getPosition(), c.expected) << c.id << " " << c.value;
     }
 }
+
+//==============================================================================
+namespace
+{
+    // The bounding box of the readout's yellow ink in a snapshot of one slider.
+    juce::Rectangle<int> yellowInk (const juce::Image& image)
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        int left = image.getWidth(), right = -1, top = image.getHeight(), bottom = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto c = data.getPixelColour (x, y);
+                if (c.getAlpha() > 128 && c.getRed() > 160 && c.getGreen() > 160 && c.getBlue() < 90)
+                {
+                    left = juce::jmin (left, x); right = juce::jmax (right, x);
+                    top = juce::jmin (top, y); bottom = juce::jmax (bottom, y);
+                }
+            }
+        return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
+    }
+}
+
+TEST_F (PluginGUITest, TopBarReadoutsShowTheirWidestValuesWholeAtBothSizes)
+{
+    for (auto size : { baseSize, wideSize })
+    {
+        auto& gui = openMain (size);
+        struct Readout { const char* name; MSlider& slider; LAFs::SliderLAF& look; };
+        for (const auto& r : { Readout { "Noise", gui.noiseSlider, gui.noiseLook }, Readout { "M. Out", gui.mainOutSlider, gui.mainOutLook } })
+        {
+            for (double v : { r.slider.getMinimum(), r.slider.getMaximum() })
+            {
+                r.slider.setValue (v, juce::dontSendNotification);
+                const auto image = r.slider.createComponentSnapshot (r.slider.getLocalBounds(), true, 1.0f);
+                const auto text = juce::String (v, 1);
+                const float W = (float) r.slider.getWidth(), H = (float) r.slider.getHeight();
+
+                // Centred on 0.8 W, the text has 0.2 W on either side before the slider's edge.
+                const auto font = r.look.readoutFont (r.slider);
+                EXPECT_LE (font.getStringWidthFloat (text), 0.4f * W) << r.name << " " << text << " at " << size.width;
+                EXPECT_LE (font.getHeight(), H) << r.name << " at " << size.width;
+
+                // Nothing cut off by the slider's edges, and no ellipsis in place of digits.
+                const auto ink = yellowInk (image);
+                ASSERT_FALSE (ink.isEmpty()) << r.name << " at " << size.width;
+                EXPECT_GT (ink.getX(), (int) (0.5f * W)) << r.name << " " << text << " at " << size.width;
+                EXPECT_LT (ink.getRight(), (int) W) << r.name << " " << text << " at " << size.width;
+                EXPECT_GT (ink.getY(), 0) << r.name << " at " << size.width;
+                EXPECT_LT (ink.getBottom(), (int) H) << r.name << " at " << size.width;
+                EXPECT_GT (ink.getWidth(), (int) (font.getStringWidthFloat (text) * 0.8f)) << r.name << " " << text << " at " << size.width;
+            }
+        }
+    }
+}
+
+TEST_F (PluginGUITest, DuckingModeTabsLeaveTheDropDownFaceClear)
+{
+    for (auto size : { baseSize, wideSize })
+    {
+        auto& gui = openMain (size);
+        auto& tabs = gui.duckingModeSlider;
+        const int faceLeft = gui.duckingPosBox.getX() - tabs.getX();
+        ASSERT_GT (faceLeft, 0);
+        ASSERT_LT (faceLeft, tabs.getWidth()) << "the face starts over the tabs' last segment";
+
+        for (double mode : { 0.0, 1.0, 2.0, 3.0 })
+        {
+            tabs.setValue (mode, juce::dontSendNotification);
+            const auto image = tabs.createComponentSnapshot (tabs.getLocalBounds(), true, 1.0f);
+            const juce::Rectangle<int> underFace (faceLeft, 0, tabs.getWidth() - faceLeft, tabs.getHeight());
+            EXPECT_EQ (inkedPixels (image, underFace), 0) << "mode " << mode << " at " << size.width;
+            EXPECT_GT (inkedPixels (image, tabs.getLocalBounds().withRight (faceLeft)), tabs.getWidth() * tabs.getHeight() / 4)
+                << "mode " << mode << " at " << size.width;
+        }
+    }
+}

@@ -39,6 +39,15 @@ namespace artwork
             return twoState (s, [&] (Graphics& g, Rectangle<float> f, bool lit) { keyText (g, f, lit, accent, label, scale); });
         }
 
+        // The ducking-position drop-down sits over the right end of the mode selector's third
+        // segment: the GATE key stops a few pixels short of it, as a part of its image's width.
+        float gateKeyWidth()
+        {
+            using namespace MainPanelLayout;
+            const float segmentX = duckingMode.x + duckingMode.w * 0.66f, segmentW = duckingMode.w * 0.33f;
+            return jlimit (0.5f, 1.0f, (duckingPos.x - 6.0f - segmentX) / segmentW);
+        }
+
         Symbol textSymbol (const String& label, float scale)
         {
             return [label, scale] (Graphics& g, Rectangle<float> a, Colour c) { text (g, label, a, a.getHeight() * scale, c); };
@@ -518,7 +527,8 @@ namespace artwork
                     [] (Graphics& g, Rectangle<float> a, Colour c) { noteSymbol (g, a, c, false, true); }, 0.6f); } },
                 { "BTN_duck.png",        [] (auto& s) { return textKey (s, colours::turquoise, "DUCK", 0.36f); } },
                 { "BTN_rev_duck.png",    [] (auto& s) { return textKey (s, colours::turquoise, "R-DUCK", 0.33f); } },
-                { "BTN_gate.png",        [] (auto& s) { return textKey (s, colours::turquoise, "GATE", 0.36f); } },
+                { "BTN_gate.png",        [] (auto& s) { return twoState (s, [] (Graphics& g, Rectangle<float> f, bool lit)
+                    { keyText (g, f.withWidth (f.getWidth() * gateKeyWidth()), lit, colours::turquoise, "GATE", 0.33f); }); } },
                 { "KNB_big_DLY.png",     [] (auto& s) { return mainKnob (s, colours::green, 0.40f, { 102.0f, 102.5f }, false, regenScaleAngle()); } },
                 { "KNB_big_RVB.png",     [] (auto& s) { return mainKnob (s, colours::blue, 0.36f, { 138.5f, 130.0f }); } },
                 { "KNB_tripos.png",      [] (auto& s) { return strip (s, [] (Graphics& g, Rectangle<float>, int i)
