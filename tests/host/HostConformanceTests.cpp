@@ -1,9 +1,11 @@
 // What a strict host or validator asks of the built module beyond processing: true step counts
-// for the switches and selectors, a named program, and a damaged state trailer that must not
-// make JUCE's VST3 client read past its buffer.
+// for the switches and selectors (and a value written between their steps read back as the step
+// taken), a named program, and a damaged state trailer that must not make JUCE's VST3 client
+// read past its buffer.
 #include "HostTestSupport.h"
 #include "../support/ParameterNames.h"
 
+#include <cmath>
 #include <map>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
@@ -132,6 +134,43 @@ TEST_F (HostConformanceTest, EachStepKeepsItsTextAndSurvivesAStateRestore)
             EXPECT_NEAR (vsthost::findParameter (*first, name)->getValue(), expected, 1.0e-6f) << name;
             EXPECT_NEAR (vsthost::findParameter (*second, name)->getValue(), expected, 1.0e-6f) << name;
         }
+    }
+}
+
+TEST_F (HostConformanceTest, AValueBetweenStepsReadsBackAsTheStepTakenAndSurvivesARestore)
+{
+    // A host that ignores the step count (or fuzzes) writes values between the steps. Each must
+    // read back at once as the step the parameter takes, the nearest one, and a state saved then
+    // must give that same value again after other values were written. InfoDump starts on 1, so
+    // 0.6967 also covers a value that selects the step already held.
+    const float betweenSteps[] = { 0.6967f, 0.37f, 0.13f, 0.88f };
+
+    for (const float written : betweenSteps)
+    {
+        SCOPED_TRACE ("written " + std::to_string (written));
+        auto plugin = load();
+        ASSERT_NE (plugin, nullptr);
+
+        std::map<juce::String, float> readBack;
+        for (const auto& [name, values] : steppedParameters)
+        {
+            auto* p = vsthost::findParameter (*plugin, name);
+            p->setValue (written);
+            readBack[name] = p->getValue();
+
+            const auto nearestStep = (int) std::lround ((double) written * (values - 1));
+            EXPECT_NEAR (readBack[name], stepValue (nearestStep, values), 1.0e-6f) << name;
+        }
+
+        const auto chunk = vsthost::getState (*plugin);
+
+        for (const auto& [name, values] : steppedParameters)
+            vsthost::findParameter (*plugin, name)->setValue (1.0f - written);
+
+        vsthost::setState (*plugin, chunk);
+
+        for (const auto& [name, values] : steppedParameters)
+            EXPECT_EQ (vsthost::findParameter (*plugin, name)->getValue(), readBack[name]) << name;
     }
 }
 
