@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include "dsp/stk/Lanes.h"
 #include "dsp/stk/Random15.h"
 
 namespace stk
@@ -283,91 +284,386 @@ bool BBDelay::getClipConstants (float& a, float& b) noexcept
 
 double BBDelay::tick (double x) noexcept
 {
-    // 1. Delay time glide, clamped.
-    const double dt = smoothed (delayTimeSmoother, delayTime);
-    delayClamped = std::min ((double) maxDelaySeconds, std::max ((double) minDelaySeconds, dt));
-
-    // 2.-3. Hiss gain (cached by its setter) and input scaling.
-    scaledIn = x * inputScale;
-
-    // 4. Compressor: the envelope follows the previous compressed value.
-    const double env = compressorEnvelope.tick (std::abs (compressed));
-    compressed = (0.5 * scaledIn + feedback) / (std::max (env, 0.0001) + 0.01);
-
-    // 5.-7. Anti-alias filter, LFO, 2 Hz glide of the delay time.
-    filteredIn = inputFilter.tick (compressed);
-    const double l = lfo.tick();
-    const double ds = delayLowPass.tick (delayClamped);
-
-    // 8.-11. Hiss proportional to the input and to the previous output, so silence stays silent.
-    prevOut = std::min (0.99, std::max (-0.99, prevOut));
-    const double r = randomBipolar();
-    noise.setLastOut (r);
-    const float hiss = static_cast<float> ((double) noiseGain.load (std::memory_order_relaxed) * r * x * prevOut);
-    const double n = noiseFilter.processSample (0, (double) hiss);
-    const double noiseTerm = noiseOn.load (std::memory_order_relaxed) != 0.0 ? (double) static_cast<float> (n) * 160.0 : 0.0;
-
-    // 12.-14. Texture and gate glides; the clip constants come from the first sample of the process.
-    const float t = static_cast<float> (smoothed (textureSmoother, texture));
-    const float g = static_cast<float> (smoothed (gateSmoother, (double) gate));
-
-    if (! clipReady)
-        fixClipConstants (g);
-
-    // 15. Clipper: a cubic with offset a inside +-1, the cubic's outer values beyond.
-    const float v = static_cast<float> (filteredIn);
-    float y;
-
-    if (v > 1.0f)
-        y = clipHigh;
-    else if (v < -1.0f)
-        y = clipLow;
-    else
-        y = v - clipA * v * v - clipB * v * v * v + clipA;
-
-    // 16. Texture blends the clean signal with the clipped signal plus hiss.
-    filteredIn = (double) static_cast<float> ((1.0 - (double) t) * (double) v + (double) t * ((double) y + noiseTerm));
-
-    // 17. Modulated delay in samples.
-    const bool secondLine = feedbackThroughSecondLine;
-    const float s = static_cast<float> (std::min ((double) maxDelaySeconds, std::max ((double) minDelaySeconds, ds)) * sampleRate);
-    const double depth = smoothed (depthSmoother, modDepth);
-    double d = (double) static_cast<float> ((double) s * l * depth * modulationScale + (double) s);
-    d = std::max (1.0, std::min (maxDelaySamples, d));
-
-    line.setDelay (d);
-
-    if (secondLine)     // the idle line is given its delay before its next use anyway
-        feedbackLine.setDelay (d);
-
-    // 18.-20. The line, the reconstruction filters and the expander.
-    const double delayed = line.tickGliding (filteredIn);
-    const double f = outputFilter2.tick (outputFilter1.tick (delayed));
-    expanded = f * expanderEnvelope.tick (std::abs (f));
-
-    // 21. 50 Hz high-pass in single precision.
-    const float e = static_cast<float> (expanded);
-    const float p = dcBlock.pole;
-    dcBlock.state = static_cast<float> ((1.0 - (double) p) * (double) e + (double) (p * dcBlock.state));
-    const double hp = (double) (e - dcBlock.state);
-
-    // 22. Feedback, bounded, optionally through the second line.
-    feedback = smoothed (regenSmoother, regen) * 2.5 * expanded;
-    feedback = std::min (feedbackLimit, std::max (-feedbackLimit, feedback));
-
-    if (secondLine)
-        feedback = feedbackLine.tickGliding (feedback);
-
-    // 23. Output.
-    const double out = ((1.0 - mix) * scaledIn + mix * hp) / inputScale;
-    prevOut = out;
-    return out;
+    BBDelay* chips[1] { this };
+    double* samples[1] { &x };
+    processLanes<lanes::Scalar> (chips, samples, 1);
+    return x;
 }
 
 void BBDelay::process (double* samples, int numSamples) noexcept
 {
+    BBDelay* chips[1] { this };
+    double* channels[1] { samples };
+    processLanes<lanes::Scalar> (chips, channels, numSamples);
+}
+
+void BBDelay::processPair (BBDelay& left, BBDelay& right, double* leftSamples, double* rightSamples, int numSamples) noexcept
+{
+    jassert (&left != &right);
+
+   #if K562_SSE2_LANES
+    BBDelay* chips[2] { &left, &right };
+    double* channels[2] { leftSamples, rightSamples };
+    processLanes<lanes::Sse2> (chips, channels, numSamples);
+   #else
+    left.process (leftSamples, numSamples);
+    right.process (rightSamples, numSamples);
+   #endif
+}
+
+namespace
+{
+    /** One step of an MSmoother toward its target, skipped while it sits on it (the chip's glides
+        return the target then without touching the smoother): current is updated, the value returned. */
+    template <typename D>
+    inline D smoothStep (D& current, D target, D coefficient) noexcept
+    {
+        using namespace lanes;
+        const auto settled = current == target;
+        const D next = current + (target - current) * coefficient;
+        const D stepped = select (absOf (target - next) < D (MSmoother::minTime), target, next);
+        current = select (settled, current, stepped);
+        return select (settled, target, stepped);
+    }
+
+    /** A value of each lane's chip, as one lane value. */
+    template <typename Lanes, typename Get>
+    inline typename Lanes::Double lanesOf (BBDelay* const* chips, Get&& get) noexcept
+    {
+        double perLane[Lanes::width];
+        for (size_t k = 0; k < Lanes::width; ++k)
+            perLane[k] = (double) get (*chips[k]);
+        return Lanes::load (perLane);
+    }
+
+    template <typename Lanes, typename Get>
+    inline typename Lanes::Float floatLanesOf (BBDelay* const* chips, Get&& get) noexcept
+    {
+        float perLane[Lanes::width];
+        for (size_t k = 0; k < Lanes::width; ++k)
+            perLane[k] = get (*chips[k]);
+        return Lanes::loadFloat (perLane);
+    }
+
+    /** The filters of every lane's chip as one filter of lanes, and back (only the memory changes). */
+    template <typename Lanes, size_t Order>
+    struct FilterLanes
+    {
+        using One = BBDelay::FixedIir<Order>;
+
+        template <typename Of>
+        static BBDelay::FixedIir<Order, typename Lanes::Double> load (BBDelay* const* chips, Of&& of) noexcept
+        {
+            BBDelay::FixedIir<Order, typename Lanes::Double> f;
+            double b[Lanes::width], a[Lanes::width], in[Lanes::width], out[Lanes::width];
+
+            for (size_t i = 0; i <= Order; ++i)
+            {
+                for (size_t k = 0; k < Lanes::width; ++k)
+                {
+                    const One& one = of (*chips[k]);
+                    b[k] = one.b[i];
+                    a[k] = one.a[i];
+                    in[k] = one.in[i];
+                    out[k] = one.out[i];
+                }
+
+                f.b[i] = Lanes::load (b);
+                f.a[i] = Lanes::load (a);
+                f.in[i] = Lanes::load (in);
+                f.out[i] = Lanes::load (out);
+            }
+
+            return f;
+        }
+
+        template <typename Of>
+        static void store (BBDelay* const* chips, Of&& of, const BBDelay::FixedIir<Order, typename Lanes::Double>& f) noexcept
+        {
+            double in[Lanes::width], out[Lanes::width];
+
+            for (size_t i = 0; i <= Order; ++i)
+            {
+                Lanes::store (f.in[i], in);
+                Lanes::store (f.out[i], out);
+
+                for (size_t k = 0; k < Lanes::width; ++k)
+                {
+                    One& one = of (*chips[k]);
+                    one.in[i] = in[k];
+                    one.out[i] = out[k];
+                }
+            }
+        }
+    };
+}
+
+template <typename Lanes>
+void BBDelay::processLanes (BBDelay* const* chips, double* const* samples, int numSamples) noexcept
+{
+    using namespace lanes;
+    using D = typename Lanes::Double;
+    using F = typename Lanes::Float;
+    constexpr size_t width = Lanes::width;
+    constexpr auto relaxed = std::memory_order_relaxed;
+
+    if (numSamples <= 0)
+        return;
+
+    // Settings, once per block.
+    const D delayTimeTarget = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.delayTime.load (relaxed); });
+    const D regenTarget = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.regen.load (relaxed); });
+    const D textureTarget = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.texture.load (relaxed); });
+    const D depthTarget = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.modDepth.load (relaxed); });
+    const D gateTarget = lanesOf<Lanes> (chips, [] (BBDelay& c) { return (double) c.gate.load (relaxed); });
+    const D noiseGain = lanesOf<Lanes> (chips, [] (BBDelay& c) { return (double) c.noiseGain.load (relaxed); });
+    const auto noiseOn = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.noiseOn.load (relaxed); }) != D (0.0);
+    const D mix = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.mix; });
+    const D rate = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.sampleRate; });
+    const D maxDelay = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.maxDelaySamples; });
+    const D lowPassPole = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.delayLowPass.pole; });
+    const F highPassPole = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.dcBlock.pole; });
+    const D lfoRate = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.lfo.getRate(); });
+    const double* const sineTable = SineWave::getTable();
+
+    bool secondLine[width];
+    bool anySecondLine = false;
+    for (size_t k = 0; k < width; ++k)
+        anySecondLine |= (secondLine[k] = chips[k]->feedbackThroughSecondLine.load (relaxed));
+
+    // The glides.
+    D delayTimeGlide = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.delayTimeSmoother.getCurrentValue(); });
+    D textureGlide = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.textureSmoother.getCurrentValue(); });
+    D gateGlide = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.gateSmoother.getCurrentValue(); });
+    D depthGlide = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.depthSmoother.getCurrentValue(); });
+    D regenGlide = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.regenSmoother.getCurrentValue(); });
+    const D delayTimeStep = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.delayTimeSmoother.getCoefficient(); });
+    const D textureStep = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.textureSmoother.getCoefficient(); });
+    const D gateStep = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.gateSmoother.getCoefficient(); });
+    const D depthStep = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.depthSmoother.getCoefficient(); });
+    const D regenStep = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.regenSmoother.getCoefficient(); });
+
+    // The state, in locals for the whole block.
+    auto inputFilter = FilterLanes<Lanes, 7>::load (chips, [] (BBDelay& c) -> auto& { return c.inputFilter; });
+    auto outputFilter1 = FilterLanes<Lanes, 5>::load (chips, [] (BBDelay& c) -> auto& { return c.outputFilter1; });
+    auto outputFilter2 = FilterLanes<Lanes, 2>::load (chips, [] (BBDelay& c) -> auto& { return c.outputFilter2; });
+    auto compressorEnvelope = FilterLanes<Lanes, 1>::load (chips, [] (BBDelay& c) -> auto& { return c.compressorEnvelope; });
+    auto expanderEnvelope = FilterLanes<Lanes, 1>::load (chips, [] (BBDelay& c) -> auto& { return c.expanderEnvelope; });
+
+    D compressed = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.compressed; });
+    D feedback = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.feedback; });
+    D prevOut = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.prevOut; });
+    D lfoTime = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.lfo.getTime(); });
+    D lowPassState = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.delayLowPass.state; });
+    F highPassState = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.dcBlock.state; });
+    D scaledIn {}, filteredIn {}, expanded {}, delayClamped {}, lookupTime {}, lfoOut {}, random {};
+
+    bool clipReady = true;
+    for (size_t k = 0; k < width; ++k)
+        clipReady = clipReady && chips[k]->clipReady;
+
+    F clipA = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.clipA; });
+    F clipB = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.clipB; });
+    F clipHigh = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.clipHigh; });
+    F clipLow = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.clipLow; });
+
+    // The random values of the block, in the order of one chip after the other: lane k takes the
+    // k-th run of numSamples values of the shared sequence.
+    uint32_t randomState[width];
+    randomState[0] = takeRandom15 ((uint32_t) width * (uint32_t) numSamples);
+    for (size_t k = 1; k < width; ++k)
+        randomState[k] = advanceRandom15State (randomState[k - 1], (uint32_t) numSamples);
+
+    double perLane[width], perLaneOut[width];
+
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = tick (samples[i]);
+    {
+        for (size_t k = 0; k < width; ++k)
+            perLane[k] = samples[k][i];
+
+        const D x = Lanes::load (perLane);
+
+        // 1. Delay time glide, clamped.
+        const D dt = smoothStep (delayTimeGlide, delayTimeTarget, delayTimeStep);
+        delayClamped = minOf (D ((double) maxDelaySeconds), maxOf (D ((double) minDelaySeconds), dt));
+
+        // 2.-3. Hiss gain (cached by its setter) and input scaling.
+        scaledIn = x * D (inputScale);
+
+        // 4. Compressor: the envelope follows the previous compressed value.
+        const D env = compressorEnvelope.tick (absOf (compressed));
+        compressed = (D (0.5) * scaledIn + feedback) / (maxOf (env, D (0.0001)) + D (0.01));
+
+        // 5.-7. Anti-alias filter, LFO, 2 Hz glide of the delay time.
+        filteredIn = inputFilter.tick (compressed);
+
+        {
+            Lanes::store (lfoTime, perLane);
+            bool inRange = true;
+            for (size_t k = 0; k < width; ++k)
+                inRange = inRange && perLane[k] >= 0.0 && perLane[k] < (double) SineWave::tableSize;
+
+            if (! inRange)
+            {
+                for (size_t k = 0; k < width; ++k)
+                    perLane[k] = SineWave::wrapped (perLane[k]);
+                lfoTime = Lanes::load (perLane);
+            }
+        }
+
+        const D l = Lanes::interpolate (sineTable, lfoTime);
+        lookupTime = lfoTime;
+        lfoOut = l;
+        lfoTime = lfoTime + lfoRate;
+
+        lowPassState = (D (1.0) - lowPassPole) * delayClamped + lowPassPole * lowPassState;
+        const D ds = lowPassState;
+
+        // 8.-11. Hiss proportional to the input and to the previous output, so silence stays silent.
+        prevOut = minOf (D (0.99), maxOf (D (-0.99), prevOut));
+
+        for (size_t k = 0; k < width; ++k)
+        {
+            randomState[k] = nextRandom15State (randomState[k]);
+            perLane[k] = bipolarOf (random15Of (randomState[k]));
+        }
+
+        random = Lanes::load (perLane);
+        const F hiss = toFloat (noiseGain * random * x * prevOut);
+        Lanes::store (toDouble (hiss), perLane);
+
+        for (size_t k = 0; k < width; ++k)
+            perLaneOut[k] = chips[k]->noiseFilter.processSample (0, perLane[k]);
+
+        const D n = Lanes::load (perLaneOut);
+        const D noiseTerm = select (noiseOn, toDouble (toFloat (n)) * D (160.0), D (0.0));
+
+        // 12.-14. Texture and gate glides; the clip constants come from the first sample of the process.
+        const F t = toFloat (smoothStep (textureGlide, textureTarget, textureStep));
+        const F g = toFloat (smoothStep (gateGlide, gateTarget, gateStep));
+
+        if (! clipReady)
+        {
+            float gate[width];
+            Lanes::storeFloat (g, gate);
+
+            for (size_t k = 0; k < width; ++k)
+                if (! chips[k]->clipReady)
+                    chips[k]->fixClipConstants (gate[k]);
+
+            clipA = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.clipA; });
+            clipB = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.clipB; });
+            clipHigh = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.clipHigh; });
+            clipLow = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.clipLow; });
+            clipReady = true;
+        }
+
+        // 15. Clipper: a cubic with offset a inside +-1, the cubic's outer values beyond.
+        const F v = toFloat (filteredIn);
+        const F cubic = v - clipA * v * v - clipB * v * v * v + clipA;
+        const F y = select (v > F (1.0f), clipHigh, select (v < F (-1.0f), clipLow, cubic));
+
+        // 16. Texture blends the clean signal with the clipped signal plus hiss.
+        const D td = toDouble (t);
+        filteredIn = toDouble (toFloat ((D (1.0) - td) * toDouble (v) + td * (toDouble (y) + noiseTerm)));
+
+        // 17. Modulated delay in samples.
+        const D s = toDouble (toFloat (minOf (D ((double) maxDelaySeconds), maxOf (D ((double) minDelaySeconds), ds)) * rate));
+        const D depth = smoothStep (depthGlide, depthTarget, depthStep);
+        D d = toDouble (toFloat (s * l * depth * D (modulationScale) + s));
+        d = maxOf (D (1.0), minOf (maxDelay, d));
+
+        // 18. The line (the idle second line is given its delay before its next use anyway).
+        {
+            double delayIn[width];
+            Lanes::store (d, delayIn);
+            Lanes::store (filteredIn, perLane);
+
+            for (size_t k = 0; k < width; ++k)
+            {
+                BBDelay& c = *chips[k];
+                c.line.setDelay (delayIn[k]);
+
+                if (secondLine[k])
+                    c.feedbackLine.setDelay (delayIn[k]);
+
+                perLaneOut[k] = c.line.tickGliding (perLane[k]);
+            }
+        }
+
+        // 19.-20. The reconstruction filters and the expander.
+        const D f = outputFilter2.tick (outputFilter1.tick (Lanes::load (perLaneOut)));
+        expanded = f * expanderEnvelope.tick (absOf (f));
+
+        // 21. 50 Hz high-pass in single precision.
+        const F e = toFloat (expanded);
+        highPassState = toFloat ((D (1.0) - toDouble (highPassPole)) * toDouble (e) + toDouble (highPassPole * highPassState));
+        const D hp = toDouble (e - highPassState);
+
+        // 22. Feedback, bounded, optionally through the second line.
+        feedback = smoothStep (regenGlide, regenTarget, regenStep) * D (2.5) * expanded;
+        feedback = minOf (D (feedbackLimit), maxOf (D (-feedbackLimit), feedback));
+
+        if (anySecondLine)
+        {
+            Lanes::store (feedback, perLane);
+
+            for (size_t k = 0; k < width; ++k)
+                if (secondLine[k])
+                    perLane[k] = chips[k]->feedbackLine.tickGliding (perLane[k]);
+
+            feedback = Lanes::load (perLane);
+        }
+
+        // 23. Output.
+        const D out = ((D (1.0) - mix) * scaledIn + mix * hp) / D (inputScale);
+        prevOut = out;
+
+        Lanes::store (out, perLane);
+        for (size_t k = 0; k < width; ++k)
+            samples[k][i] = perLane[k];
+    }
+
+    // Everything back into the chips.
+    FilterLanes<Lanes, 7>::store (chips, [] (BBDelay& c) -> auto& { return c.inputFilter; }, inputFilter);
+    FilterLanes<Lanes, 5>::store (chips, [] (BBDelay& c) -> auto& { return c.outputFilter1; }, outputFilter1);
+    FilterLanes<Lanes, 2>::store (chips, [] (BBDelay& c) -> auto& { return c.outputFilter2; }, outputFilter2);
+    FilterLanes<Lanes, 1>::store (chips, [] (BBDelay& c) -> auto& { return c.compressorEnvelope; }, compressorEnvelope);
+    FilterLanes<Lanes, 1>::store (chips, [] (BBDelay& c) -> auto& { return c.expanderEnvelope; }, expanderEnvelope);
+
+    double values[17][width];
+    const D perChip[17] { delayTimeGlide, textureGlide, gateGlide, depthGlide, regenGlide,
+                          compressed, feedback, prevOut, lfoTime, lowPassState,
+                          scaledIn, filteredIn, expanded, delayClamped, lookupTime, random, lfoOut };
+    for (size_t j = 0; j < 17; ++j)
+        Lanes::store (perChip[j], values[j]);
+
+    float highPass[width];
+    Lanes::storeFloat (highPassState, highPass);
+
+    for (size_t k = 0; k < width; ++k)
+    {
+        BBDelay& c = *chips[k];
+        c.delayTimeSmoother.setCurrentValue (values[0][k]);
+        c.textureSmoother.setCurrentValue (values[1][k]);
+        c.gateSmoother.setCurrentValue (values[2][k]);
+        c.depthSmoother.setCurrentValue (values[3][k]);
+        c.regenSmoother.setCurrentValue (values[4][k]);
+        c.compressed = values[5][k];
+        c.feedback = values[6][k];
+        c.prevOut = values[7][k];
+        c.delayLowPass.state = values[9][k];
+        c.dcBlock.state = highPass[k];
+        c.scaledIn = values[10][k];
+        c.filteredIn = values[11][k];
+        c.expanded = values[12][k];
+        c.delayClamped = values[13][k];
+
+        const double looked = values[14][k];
+        const auto index = (unsigned) looked;
+        c.lfo.setState ({ values[8][k], index, looked - (double) index, values[16][k] });
+        c.noise.setLastOut (values[15][k]);
+    }
 }
 
 } // namespace stk
