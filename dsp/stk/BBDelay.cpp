@@ -118,8 +118,9 @@ BBDelay::BBDelay (DSPHost* hostToUse)
     delayLowPass.state = 0.0;
     delayLowPass.pole = onePolePole (2.0, host->getSampleRate());
 
-    // Until the first prepare the hiss filter keeps its defaults, but it must have its state.
-    noiseFilter.prepare ({ sampleRate, 512, 1 });
+    // Until the first prepare the hiss filter has the JUCE filter's defaults: 1 kHz, resonance 1/sqrt 2.
+    noiseFilter.setup (1000.0, 1.0 / std::sqrt (2.0), sampleRate);
+    noiseFilter.reset();
 
     adoptFixedClipConstants();
 }
@@ -141,11 +142,8 @@ void BBDelay::prepare (const juce::dsp::ProcessSpec& spec)
     dcBlock.pole = static_cast<float> (onePolePole (50.0, hostRate));
     delayLowPass.pole = onePolePole (2.0, hostRate);
 
-    noiseFilter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-    noiseFilter.setCutoffFrequency (100.0);
-    noiseFilter.setResonance (0.707);
-    // Only channel 0 is used; a spec without channels still needs its state.
-    noiseFilter.prepare ({ sampleRate, spec.maximumBlockSize, 1 });
+    noiseFilter.setup (100.0, 0.707, sampleRate);
+    noiseFilter.reset();
 
     for (auto* s : { &depthSmoother, &textureSmoother, &regenSmoother, &delayTimeSmoother, &gateSmoother })
     {
@@ -450,6 +448,13 @@ void BBDelay::processLanes (BBDelay* const* chips, double* const* samples, int n
     auto compressorEnvelope = FilterLanes<Lanes, 1>::load (chips, [] (BBDelay& c) -> auto& { return c.compressorEnvelope; });
     auto expanderEnvelope = FilterLanes<Lanes, 1>::load (chips, [] (BBDelay& c) -> auto& { return c.expanderEnvelope; });
 
+    HissFilter<D> hissFilter;
+    hissFilter.g = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.noiseFilter.g; });
+    hissFilter.h = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.noiseFilter.h; });
+    hissFilter.R2 = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.noiseFilter.R2; });
+    hissFilter.s1 = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.noiseFilter.s1; });
+    hissFilter.s2 = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.noiseFilter.s2; });
+
     D compressed = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.compressed; });
     D feedback = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.feedback; });
     D prevOut = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.prevOut; });
@@ -530,12 +535,8 @@ void BBDelay::processLanes (BBDelay* const* chips, double* const* samples, int n
 
         random = Lanes::load (perLane);
         const F hiss = toFloat (noiseGain * random * x * prevOut);
-        Lanes::store (toDouble (hiss), perLane);
 
-        for (size_t k = 0; k < width; ++k)
-            perLaneOut[k] = chips[k]->noiseFilter.processSample (0, perLane[k]);
-
-        const D n = Lanes::load (perLaneOut);
+        const D n = hissFilter.processSample (toDouble (hiss));
         const D noiseTerm = select (noiseOn, toDouble (toFloat (n)) * D (160.0), D (0.0));
 
         // 12.-14. Texture and gate glides; the clip constants come from the first sample of the process.
@@ -631,11 +632,12 @@ void BBDelay::processLanes (BBDelay* const* chips, double* const* samples, int n
     FilterLanes<Lanes, 1>::store (chips, [] (BBDelay& c) -> auto& { return c.compressorEnvelope; }, compressorEnvelope);
     FilterLanes<Lanes, 1>::store (chips, [] (BBDelay& c) -> auto& { return c.expanderEnvelope; }, expanderEnvelope);
 
-    double values[17][width];
-    const D perChip[17] { delayTimeGlide, textureGlide, gateGlide, depthGlide, regenGlide,
+    double values[19][width];
+    const D perChip[19] { delayTimeGlide, textureGlide, gateGlide, depthGlide, regenGlide,
                           compressed, feedback, prevOut, lfoTime, lowPassState,
-                          scaledIn, filteredIn, expanded, delayClamped, lookupTime, random, lfoOut };
-    for (size_t j = 0; j < 17; ++j)
+                          scaledIn, filteredIn, expanded, delayClamped, lookupTime, random, lfoOut,
+                          hissFilter.s1, hissFilter.s2 };
+    for (size_t j = 0; j < 19; ++j)
         Lanes::store (perChip[j], values[j]);
 
     float highPass[width];
@@ -663,6 +665,8 @@ void BBDelay::processLanes (BBDelay* const* chips, double* const* samples, int n
         const auto index = (unsigned) looked;
         c.lfo.setState ({ values[8][k], index, looked - (double) index, values[16][k] });
         c.noise.setLastOut (values[15][k]);
+        c.noiseFilter.s1 = values[17][k];
+        c.noiseFilter.s2 = values[18][k];
     }
 }
 

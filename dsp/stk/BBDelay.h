@@ -85,6 +85,39 @@ public:
         Sample in[Order + 1] {}, out[Order + 1] {};
     };
 
+    /** The hiss filter: a one-channel topology-preserving state-variable low-pass with exactly the
+        arithmetic of juce::dsp::StateVariableTPTFilter (the same coefficient design and the same
+        per-sample steps in the same order), over a sample type as FixedIir, so it runs inline in
+        the chip's loop and side by side in lanes. */
+    template <typename Sample = double>
+    struct HissFilter
+    {
+        /** Coefficients as the JUCE filter's design computes them for a cutoff, resonance and rate. */
+        void setup (double cutoffHz, double resonance, double rate) noexcept
+        {
+            const double gain = std::tan (juce::MathConstants<double>::pi * cutoffHz / rate);
+            const double damping = 1.0 / resonance;
+            g = gain;
+            R2 = damping;
+            h = 1.0 / (1.0 + damping * gain + gain * gain);
+        }
+
+        void reset() noexcept           { s1 = s2 = Sample (0.0); }
+
+        inline Sample processSample (Sample x) noexcept
+        {
+            const Sample yHP = h * (x - s1 * (g + R2) - s2);
+            const Sample yBP = yHP * g + s1;
+            s1 = yHP * g + yBP;
+            const Sample yLP = yBP * g + s2;
+            s2 = yBP * g + yLP;
+            return yLP;
+        }
+
+        Sample g {}, h {}, R2 {};
+        Sample s1 {}, s2 {};
+    };
+
     /** Chip types: 0 "Vint.", any other value "Mod.". */
     enum Type { vintage = 0, modern = 1 };
 
@@ -174,6 +207,7 @@ public:
     const FixedIir<2>& getOutputFilter2() const noexcept    { return outputFilter2; }
     const FixedIir<1>& getCompressorEnvelope() const noexcept { return compressorEnvelope; }
     const FixedIir<1>& getExpanderEnvelope() const noexcept   { return expanderEnvelope; }
+    const HissFilter<>& getHissFilter() const noexcept        { return noiseFilter; }
 
     /** The process-wide clip constants a and b; false until the first chip fixed them. */
     static bool getClipConstants (float& a, float& b) noexcept;
@@ -224,7 +258,7 @@ private:
     std::atomic<float> gate { 1.0f };
     bool delayTimeStarted = false;
 
-    juce::dsp::StateVariableTPTFilter<double> noiseFilter;
+    HissFilter<> noiseFilter;
     MSmoother depthSmoother, textureSmoother, regenSmoother, delayTimeSmoother, gateSmoother;
 
     double scaledIn = 0.0, compressed = 1.0, filteredIn = 0.0, expanded = 0.0, feedback = 0.0;

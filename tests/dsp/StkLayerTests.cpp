@@ -159,9 +159,17 @@ TEST (StkFramesTest, ReallocatesOnlyWhenGrowingAndFills)
     EXPECT_EQ (frames.capacity(), 16u);
     EXPECT_EQ (frames[15], -1.0);
 
+    // Growing keeps the contents and reserves exactly the new size (a vector left to grow by
+    // itself would take up to twice as much: 32 here).
     frames.resize (5, 4);
     EXPECT_EQ (frames.size(), 20u);
-    EXPECT_GE (frames.capacity(), 20u);
+    EXPECT_EQ (frames.capacity(), 20u);
+    EXPECT_EQ (frames[15], -1.0);
+
+    frames.resize (21, 1, 2.0);
+    EXPECT_EQ (frames.capacity(), 21u);
+    EXPECT_EQ (frames[20], 2.0);
+    frames.resize (5, 4, -1.0);
 
     stk::StkFrames copy (frames);
     EXPECT_EQ (copy.size(), 20u);
