@@ -427,6 +427,33 @@ TEST (Random15Test, SeededSequenceAndBipolarScale)
     EXPECT_EQ (stk::randomBipolar(), -0.390380859375);
 }
 
+TEST (Random15Test, ValuesTakenInOneStepAreTheNextValuesOfTheSequence)
+{
+    // The same sequence as above: three values taken at once, then the fourth from the generator.
+    const int expected[] = { 21468, 9988, 22117, 3498, 16927, 16045, 19741, 12122 };
+
+    stk::seedRandom15 (12345);
+    uint32_t state = stk::takeRandom15 (3);
+    for (int i = 0; i < 3; ++i)
+    {
+        state = stk::nextRandom15State (state);
+        EXPECT_EQ (stk::random15Of (state), expected[i]);
+    }
+    EXPECT_EQ (stk::random15(), expected[3]);
+
+    // Skipping ahead lands where as many single steps land, for counts with every bit pattern.
+    EXPECT_EQ (stk::random15Of (stk::advanceRandom15State (12345u, 6)), expected[5]);
+    EXPECT_EQ (stk::advanceRandom15State (777u, 0), 777u);
+
+    for (const uint32_t steps : { 1u, 2u, 37u, 512u, 1024u, 65535u, 1000003u })
+    {
+        uint32_t stepped = 777u;
+        for (uint32_t i = 0; i < steps; ++i)
+            stepped = stk::nextRandom15State (stepped);
+        EXPECT_EQ (stk::advanceRandom15State (777u, steps), stepped) << steps << " steps";
+    }
+}
+
 TEST (NoiseTest, UsesTheSharedSeededGeneratorAndStaysBelowOne)
 {
     stk::DSPHost host;
