@@ -49,6 +49,8 @@ inline double absOf (double x) noexcept                         { return std::ab
 inline double select (bool m, double a, double b) noexcept      { return m ? a : b; }
 inline float select (bool m, float a, float b) noexcept         { return m ? a : b; }
 inline bool either (bool a, bool b) noexcept                    { return a || b; }
+inline bool both (bool a, bool b) noexcept                      { return a && b; }
+inline bool isFinite (double x) noexcept                        { return std::isfinite (x); }
 inline float toFloat (double x) noexcept                        { return static_cast<float> (x); }
 inline double toDouble (float x) noexcept                       { return (double) x; }
 
@@ -84,6 +86,9 @@ inline Double2 minOf (Double2 a, Double2 b) noexcept            { return Double2
 inline Double2 maxOf (Double2 a, Double2 b) noexcept            { return Double2 (_mm_max_pd (b.v, a.v)); }
 inline Double2 absOf (Double2 x) noexcept                       { return Double2 (_mm_andnot_pd (_mm_set1_pd (-0.0), x.v)); }
 inline DoubleMask2 either (DoubleMask2 a, DoubleMask2 b) noexcept { return { _mm_or_pd (a.v, b.v) }; }
+inline DoubleMask2 both (DoubleMask2 a, DoubleMask2 b) noexcept { return { _mm_and_pd (a.v, b.v) }; }
+/** x - x is +0 for every finite x, NaN for infinities and NaN. */
+inline DoubleMask2 isFinite (Double2 x) noexcept                { return { _mm_cmpeq_pd (_mm_sub_pd (x.v, x.v), _mm_setzero_pd()) }; }
 
 inline Double2 select (DoubleMask2 m, Double2 a, Double2 b) noexcept
 {
