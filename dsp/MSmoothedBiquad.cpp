@@ -63,6 +63,35 @@ void MSmoothedBiquad::processPair (MSmoothedBiquad& left, MSmoothedBiquad& right
    #endif
 }
 
+namespace
+{
+    /** MSmoother::getNextValue, lane by lane: a glide on its finite target stays there. */
+    template <typename D>
+    inline D glideStep (D& current, D target, D coefficient) noexcept
+    {
+        using namespace stk::lanes;
+        const auto onTarget = both (current == target, isFinite (target));
+        const D next = current + (target - current) * coefficient;
+        const D stepped = select (absOf (target - next) < D (MSmoother::minTime), target, next);
+        current = select (onTarget, target, stepped);
+        return current;
+    }
+
+    /** The same for one lane, with MSmoother::getNextValue's early return. */
+    inline double glideStep (double& current, double target, double coefficient) noexcept
+    {
+        if (current == target && std::isfinite (target))
+            return current = target;
+
+        current = current + (target - current) * coefficient;
+
+        if (std::abs (target - current) < MSmoother::minTime)
+            current = target;
+
+        return current;
+    }
+}
+
 template <typename Lanes>
 void MSmoothedBiquad::processLanes (MSmoothedBiquad* const* filters, double* const* samples, int numSamples) noexcept
 {
@@ -129,17 +158,10 @@ void MSmoothedBiquad::processLanes (MSmoothedBiquad* const* filters, double* con
     }
     else
     {
-        // MSmoother::getNextValue, lane by lane: a glide on its finite target stays there.
         filterBlock ([&] (D (&c)[numCoefficients])
         {
             for (size_t j = 0; j < numCoefficients; ++j)
-            {
-                const auto onTarget = both (current[j] == target[j], isFinite (target[j]));
-                const D next = current[j] + (target[j] - current[j]) * coefficient[j];
-                const D stepped = select (absOf (target[j] - next) < D (MSmoother::minTime), target[j], next);
-                current[j] = select (onTarget, target[j], stepped);
-                c[j] = current[j];
-            }
+                c[j] = glideStep (current[j], target[j], coefficient[j]);
         });
     }
 

@@ -324,6 +324,17 @@ namespace
         return select (settled, target, stepped);
     }
 
+    /** The same for one lane, where a glide that sits on its target skips the arithmetic. */
+    inline double smoothStep (double& current, double target, double coefficient) noexcept
+    {
+        if (current == target)
+            return target;
+
+        const double next = current + (target - current) * coefficient;
+        current = std::abs (target - next) < MSmoother::minTime ? target : next;
+        return current;
+    }
+
     /** A value of each lane's chip, as one lane value. */
     template <typename Lanes, typename Get>
     inline typename Lanes::Double lanesOf (BBDelay* const* chips, Get&& get) noexcept
