@@ -490,14 +490,9 @@ void BBDelay::processLanes (BBDelay* const* chips, double* const* samples, int n
     for (size_t k = 1; k < width; ++k)
         randomState[k] = advanceRandom15State (randomState[k - 1], (uint32_t) numSamples);
 
-    double perLane[width], perLaneOut[width];
-
     for (int i = 0; i < numSamples; ++i)
     {
-        for (size_t k = 0; k < width; ++k)
-            perLane[k] = samples[k][i];
-
-        const D x = Lanes::load (perLane);
+        const D x = Lanes::make ([samples, i] (size_t k) { return samples[k][i]; });
 
         // 1. Delay time glide, clamped.
         const D dt = smoothStep (delayTimeGlide, delayTimeTarget, delayTimeStep);
@@ -514,17 +509,15 @@ void BBDelay::processLanes (BBDelay* const* chips, double* const* samples, int n
         filteredIn = inputFilter.tick (compressed);
 
         {
-            Lanes::store (lfoTime, perLane);
             bool inRange = true;
             for (size_t k = 0; k < width; ++k)
-                inRange = inRange && perLane[k] >= 0.0 && perLane[k] < (double) SineWave::tableSize;
+            {
+                const double time = Lanes::lane (lfoTime, k);
+                inRange = inRange && time >= 0.0 && time < (double) SineWave::tableSize;
+            }
 
             if (! inRange)
-            {
-                for (size_t k = 0; k < width; ++k)
-                    perLane[k] = SineWave::wrapped (perLane[k]);
-                lfoTime = Lanes::load (perLane);
-            }
+                lfoTime = Lanes::make ([&lfoTime] (size_t k) { return SineWave::wrapped (Lanes::lane (lfoTime, k)); });
         }
 
         const D l = Lanes::interpolate (sineTable, lfoTime);
@@ -538,13 +531,11 @@ void BBDelay::processLanes (BBDelay* const* chips, double* const* samples, int n
         // 8.-11. Hiss proportional to the input and to the previous output, so silence stays silent.
         prevOut = minOf (D (0.99), maxOf (D (-0.99), prevOut));
 
-        for (size_t k = 0; k < width; ++k)
+        random = Lanes::make ([&randomState] (size_t k)
         {
             randomState[k] = nextRandom15State (randomState[k]);
-            perLane[k] = bipolarOf (random15Of (randomState[k]));
-        }
-
-        random = Lanes::load (perLane);
+            return bipolarOf (random15Of (randomState[k]));
+        });
         const F hiss = toFloat (noiseGain * random * x * prevOut);
 
         const D n = hissFilter.processSample (toDouble (hiss));
@@ -556,12 +547,9 @@ void BBDelay::processLanes (BBDelay* const* chips, double* const* samples, int n
 
         if (! clipReady)
         {
-            float gate[width];
-            Lanes::storeFloat (g, gate);
-
             for (size_t k = 0; k < width; ++k)
                 if (! chips[k]->clipReady)
-                    chips[k]->fixClipConstants (gate[k]);
+                    chips[k]->fixClipConstants ((float) Lanes::lane (toDouble (g), k));
 
             clipA = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.clipA; });
             clipB = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.clipB; });
@@ -586,25 +574,20 @@ void BBDelay::processLanes (BBDelay* const* chips, double* const* samples, int n
         d = maxOf (D (1.0), minOf (maxDelay, d));
 
         // 18. The line (the idle second line is given its delay before its next use anyway).
+        const D delayed = Lanes::make ([&] (size_t k)
         {
-            double delayIn[width];
-            Lanes::store (d, delayIn);
-            Lanes::store (filteredIn, perLane);
+            BBDelay& c = *chips[k];
+            const double delay = Lanes::lane (d, k);
+            c.line.setDelay (delay);
 
-            for (size_t k = 0; k < width; ++k)
-            {
-                BBDelay& c = *chips[k];
-                c.line.setDelay (delayIn[k]);
+            if (secondLine[k])
+                c.feedbackLine.setDelay (delay);
 
-                if (secondLine[k])
-                    c.feedbackLine.setDelay (delayIn[k]);
-
-                perLaneOut[k] = c.line.tickGliding (perLane[k]);
-            }
-        }
+            return c.line.tickGliding (Lanes::lane (filteredIn, k));
+        });
 
         // 19.-20. The reconstruction filters and the expander.
-        const D f = outputFilter2.tick (outputFilter1.tick (Lanes::load (perLaneOut)));
+        const D f = outputFilter2.tick (outputFilter1.tick (delayed));
         expanded = f * expanderEnvelope.tick (absOf (f));
 
         // 21. 50 Hz high-pass in single precision.
@@ -617,23 +600,18 @@ void BBDelay::processLanes (BBDelay* const* chips, double* const* samples, int n
         feedback = minOf (D (feedbackLimit), maxOf (D (-feedbackLimit), feedback));
 
         if (anySecondLine)
-        {
-            Lanes::store (feedback, perLane);
-
-            for (size_t k = 0; k < width; ++k)
-                if (secondLine[k])
-                    perLane[k] = chips[k]->feedbackLine.tickGliding (perLane[k]);
-
-            feedback = Lanes::load (perLane);
-        }
+            feedback = Lanes::make ([&] (size_t k)
+            {
+                const double value = Lanes::lane (feedback, k);
+                return secondLine[k] ? chips[k]->feedbackLine.tickGliding (value) : value;
+            });
 
         // 23. Output.
         const D out = ((D (1.0) - mix) * scaledIn + mix * hp) / D (inputScale);
         prevOut = out;
 
-        Lanes::store (out, perLane);
         for (size_t k = 0; k < width; ++k)
-            samples[k][i] = perLane[k];
+            samples[k][i] = Lanes::lane (out, k);
     }
 
     // Everything back into the chips.

@@ -29,6 +29,11 @@ struct Scalar
     using Double = double;
     using Float = float;
 
+    /** A lane value made of one value per lane, laneValue (k) called for k = 0, 1, ... in order. */
+    template <typename LaneValue>
+    static Double make (LaneValue&& laneValue) noexcept         { return laneValue (size_t (0)); }
+    static double lane (Double x, size_t) noexcept              { return x; }
+
     static Double load (const double* perLane) noexcept         { return perLane[0]; }
     static void store (Double x, double* perLane) noexcept      { perLane[0] = x; }
     static Float loadFloat (const float* perLane) noexcept      { return perLane[0]; }
@@ -129,9 +134,22 @@ struct Sse2
     using Double = Double2;
     using Float = Float2;
 
-    // Two loads of one lane each: lanes written one at a time just before are forwarded from the
-    // stores, where one load of both would have to wait for them to reach the cache.
-    static Double load (const double* perLane) noexcept         { return Double2 (_mm_set_pd (perLane[1], perLane[0])); }
+    // Lanes that come one at a time (from a call per lane) are joined in registers: through memory,
+    // one load of both would have to wait for the two stores to reach the cache.
+    template <typename LaneValue>
+    static Double make (LaneValue&& laneValue) noexcept
+    {
+        const double lane0 = laneValue (size_t (0));
+        const double lane1 = laneValue (size_t (1));
+        return Double2 (_mm_set_pd (lane1, lane0));
+    }
+
+    static double lane (Double x, size_t k) noexcept
+    {
+        return _mm_cvtsd_f64 (k == 0 ? x.v : _mm_unpackhi_pd (x.v, x.v));
+    }
+
+    static Double load (const double* perLane) noexcept         { return Double2 (_mm_loadu_pd (perLane)); }
     static void store (Double x, double* perLane) noexcept      { _mm_storeu_pd (perLane, x.v); }
     static Float loadFloat (const float* perLane) noexcept      { return Float2 (_mm_set_ps (0.0f, 0.0f, perLane[1], perLane[0])); }
 
