@@ -99,13 +99,7 @@ void MSmoothedBiquad::processLanes (MSmoothedBiquad* const* filters, double* con
     using D = typename Lanes::Double;
     constexpr size_t width = Lanes::width;
 
-    double perLane[width];
-    auto lanesOf = [&] (auto&& get)
-    {
-        for (size_t k = 0; k < width; ++k)
-            perLane[k] = get (*filters[k]);
-        return Lanes::load (perLane);
-    };
+    auto lanesOf = [filters] (auto&& get) { return Lanes::make ([&] (size_t k) { return get (*filters[k]); }); };
 
     D target[numCoefficients], current[numCoefficients], coefficient[numCoefficients];
     bool settled = true;
@@ -133,17 +127,13 @@ void MSmoothedBiquad::processLanes (MSmoothedBiquad* const* filters, double* con
             D c[numCoefficients];
             coefficientsNow (c);
 
-            for (size_t k = 0; k < width; ++k)
-                perLane[k] = samples[k][i];
-
-            const D x = Lanes::load (perLane);
+            const D x = Lanes::make ([samples, i] (size_t k) { return samples[k][i]; });
             const D y = c[b0] * x + s1;
             s1 = c[b1] * x - c[a1] * y + s2;
             s2 = c[b2] * x - c[a2] * y;
 
-            Lanes::store (y, perLane);
             for (size_t k = 0; k < width; ++k)
-                samples[k][i] = perLane[k];
+                samples[k][i] = Lanes::lane (y, k);
         }
     };
 
@@ -165,12 +155,6 @@ void MSmoothedBiquad::processLanes (MSmoothedBiquad* const* filters, double* con
         });
     }
 
-    double currents[numCoefficients][width], state0[width], state1[width];
-    for (size_t c = 0; c < numCoefficients; ++c)
-        Lanes::store (current[c], currents[c]);
-    Lanes::store (s1, state0);
-    Lanes::store (s2, state1);
-
     const double snap = (double) 1.0e-8f;
 
     for (size_t k = 0; k < width; ++k)
@@ -178,9 +162,10 @@ void MSmoothedBiquad::processLanes (MSmoothedBiquad* const* filters, double* con
         MSmoothedBiquad& f = *filters[k];
 
         for (size_t c = 0; c < numCoefficients; ++c)
-            f.coefficientSmoother[c].setCurrentValue (currents[c][k]);
+            f.coefficientSmoother[c].setCurrentValue (Lanes::lane (current[c], k));
 
-        f.state[0] = std::abs (state0[k]) < snap ? 0.0 : state0[k];
-        f.state[1] = std::abs (state1[k]) < snap ? 0.0 : state1[k];
+        const double memory0 = Lanes::lane (s1, k), memory1 = Lanes::lane (s2, k);
+        f.state[0] = std::abs (memory0) < snap ? 0.0 : memory0;
+        f.state[1] = std::abs (memory1) < snap ? 0.0 : memory1;
     }
 }

@@ -339,72 +339,43 @@ namespace
     template <typename Lanes, typename Get>
     inline typename Lanes::Double lanesOf (BBDelay* const* chips, Get&& get) noexcept
     {
-        double perLane[Lanes::width];
-        for (size_t k = 0; k < Lanes::width; ++k)
-            perLane[k] = (double) get (*chips[k]);
-        return Lanes::load (perLane);
+        return Lanes::make ([&] (size_t k) { return (double) get (*chips[k]); });
     }
 
+    /** The same for a single-precision value (exact: float to double and back is the identity). */
     template <typename Lanes, typename Get>
     inline typename Lanes::Float floatLanesOf (BBDelay* const* chips, Get&& get) noexcept
     {
-        float perLane[Lanes::width];
-        for (size_t k = 0; k < Lanes::width; ++k)
-            perLane[k] = get (*chips[k]);
-        return Lanes::loadFloat (perLane);
+        return lanes::toFloat (lanesOf<Lanes> (chips, std::forward<Get> (get)));
     }
 
     /** The filters of every lane's chip as one filter of lanes, and back (only the memory changes). */
-    template <typename Lanes, size_t Order>
-    struct FilterLanes
+    template <typename Lanes, size_t Order, typename Of>
+    inline auto filterLanesOf (BBDelay* const* chips, Of&& of) noexcept
     {
-        using One = BBDelay::FixedIir<Order>;
+        BBDelay::FixedIir<Order, typename Lanes::Double> f;
 
-        template <typename Of>
-        static BBDelay::FixedIir<Order, typename Lanes::Double> load (BBDelay* const* chips, Of&& of) noexcept
+        for (size_t i = 0; i <= Order; ++i)
         {
-            BBDelay::FixedIir<Order, typename Lanes::Double> f;
-            double b[Lanes::width], a[Lanes::width], in[Lanes::width], out[Lanes::width];
-
-            for (size_t i = 0; i <= Order; ++i)
-            {
-                for (size_t k = 0; k < Lanes::width; ++k)
-                {
-                    const One& one = of (*chips[k]);
-                    b[k] = one.b[i];
-                    a[k] = one.a[i];
-                    in[k] = one.in[i];
-                    out[k] = one.out[i];
-                }
-
-                f.b[i] = Lanes::load (b);
-                f.a[i] = Lanes::load (a);
-                f.in[i] = Lanes::load (in);
-                f.out[i] = Lanes::load (out);
-            }
-
-            return f;
+            f.b[i] = Lanes::make ([&] (size_t k) { return of (*chips[k]).b[i]; });
+            f.a[i] = Lanes::make ([&] (size_t k) { return of (*chips[k]).a[i]; });
+            f.in[i] = Lanes::make ([&] (size_t k) { return of (*chips[k]).in[i]; });
+            f.out[i] = Lanes::make ([&] (size_t k) { return of (*chips[k]).out[i]; });
         }
 
-        template <typename Of>
-        static void store (BBDelay* const* chips, Of&& of, const BBDelay::FixedIir<Order, typename Lanes::Double>& f) noexcept
-        {
-            double in[Lanes::width], out[Lanes::width];
+        return f;
+    }
 
+    template <typename Lanes, size_t Order, typename Of>
+    inline void storeFilterLanes (BBDelay* const* chips, Of&& of, const BBDelay::FixedIir<Order, typename Lanes::Double>& f) noexcept
+    {
+        for (size_t k = 0; k < Lanes::width; ++k)
             for (size_t i = 0; i <= Order; ++i)
             {
-                Lanes::store (f.in[i], in);
-                Lanes::store (f.out[i], out);
-
-                for (size_t k = 0; k < Lanes::width; ++k)
-                {
-                    One& one = of (*chips[k]);
-                    one.in[i] = in[k];
-                    one.out[i] = out[k];
-                }
+                of (*chips[k]).in[i] = Lanes::lane (f.in[i], k);
+                of (*chips[k]).out[i] = Lanes::lane (f.out[i], k);
             }
-        }
-    };
+    }
 }
 
 template <typename Lanes>
@@ -453,11 +424,16 @@ void BBDelay::processLanes (BBDelay* const* chips, double* const* samples, int n
     const D regenStep = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.regenSmoother.getCoefficient(); });
 
     // The state, in locals for the whole block.
-    auto inputFilter = FilterLanes<Lanes, 7>::load (chips, [] (BBDelay& c) -> auto& { return c.inputFilter; });
-    auto outputFilter1 = FilterLanes<Lanes, 5>::load (chips, [] (BBDelay& c) -> auto& { return c.outputFilter1; });
-    auto outputFilter2 = FilterLanes<Lanes, 2>::load (chips, [] (BBDelay& c) -> auto& { return c.outputFilter2; });
-    auto compressorEnvelope = FilterLanes<Lanes, 1>::load (chips, [] (BBDelay& c) -> auto& { return c.compressorEnvelope; });
-    auto expanderEnvelope = FilterLanes<Lanes, 1>::load (chips, [] (BBDelay& c) -> auto& { return c.expanderEnvelope; });
+    const auto inputFilterOf = [] (BBDelay& c) -> auto& { return c.inputFilter; };
+    const auto outputFilter1Of = [] (BBDelay& c) -> auto& { return c.outputFilter1; };
+    const auto outputFilter2Of = [] (BBDelay& c) -> auto& { return c.outputFilter2; };
+    const auto compressorEnvelopeOf = [] (BBDelay& c) -> auto& { return c.compressorEnvelope; };
+    const auto expanderEnvelopeOf = [] (BBDelay& c) -> auto& { return c.expanderEnvelope; };
+    auto inputFilter = filterLanesOf<Lanes, 7> (chips, inputFilterOf);
+    auto outputFilter1 = filterLanesOf<Lanes, 5> (chips, outputFilter1Of);
+    auto outputFilter2 = filterLanesOf<Lanes, 2> (chips, outputFilter2Of);
+    auto compressorEnvelope = filterLanesOf<Lanes, 1> (chips, compressorEnvelopeOf);
+    auto expanderEnvelope = filterLanesOf<Lanes, 1> (chips, expanderEnvelopeOf);
 
     HissFilter<D> hissFilter;
     hissFilter.g = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.noiseFilter.g; });
@@ -615,47 +591,38 @@ void BBDelay::processLanes (BBDelay* const* chips, double* const* samples, int n
     }
 
     // Everything back into the chips.
-    FilterLanes<Lanes, 7>::store (chips, [] (BBDelay& c) -> auto& { return c.inputFilter; }, inputFilter);
-    FilterLanes<Lanes, 5>::store (chips, [] (BBDelay& c) -> auto& { return c.outputFilter1; }, outputFilter1);
-    FilterLanes<Lanes, 2>::store (chips, [] (BBDelay& c) -> auto& { return c.outputFilter2; }, outputFilter2);
-    FilterLanes<Lanes, 1>::store (chips, [] (BBDelay& c) -> auto& { return c.compressorEnvelope; }, compressorEnvelope);
-    FilterLanes<Lanes, 1>::store (chips, [] (BBDelay& c) -> auto& { return c.expanderEnvelope; }, expanderEnvelope);
-
-    double values[19][width];
-    const D perChip[19] { delayTimeGlide, textureGlide, gateGlide, depthGlide, regenGlide,
-                          compressed, feedback, prevOut, lfoTime, lowPassState,
-                          scaledIn, filteredIn, expanded, delayClamped, lookupTime, random, lfoOut,
-                          hissFilter.s1, hissFilter.s2 };
-    for (size_t j = 0; j < 19; ++j)
-        Lanes::store (perChip[j], values[j]);
-
-    float highPass[width];
-    Lanes::storeFloat (highPassState, highPass);
+    storeFilterLanes<Lanes, 7> (chips, inputFilterOf, inputFilter);
+    storeFilterLanes<Lanes, 5> (chips, outputFilter1Of, outputFilter1);
+    storeFilterLanes<Lanes, 2> (chips, outputFilter2Of, outputFilter2);
+    storeFilterLanes<Lanes, 1> (chips, compressorEnvelopeOf, compressorEnvelope);
+    storeFilterLanes<Lanes, 1> (chips, expanderEnvelopeOf, expanderEnvelope);
 
     for (size_t k = 0; k < width; ++k)
     {
         BBDelay& c = *chips[k];
-        c.delayTimeSmoother.setCurrentValue (values[0][k]);
-        c.textureSmoother.setCurrentValue (values[1][k]);
-        c.gateSmoother.setCurrentValue (values[2][k]);
-        c.depthSmoother.setCurrentValue (values[3][k]);
-        c.regenSmoother.setCurrentValue (values[4][k]);
-        c.compressed = values[5][k];
-        c.feedback = values[6][k];
-        c.prevOut = values[7][k];
-        c.delayLowPass.state = values[9][k];
-        c.dcBlock.state = highPass[k];
-        c.scaledIn = values[10][k];
-        c.filteredIn = values[11][k];
-        c.expanded = values[12][k];
-        c.delayClamped = values[13][k];
+        auto laneOf = [k] (D value) { return Lanes::lane (value, k); };
 
-        const double looked = values[14][k];
+        c.delayTimeSmoother.setCurrentValue (laneOf (delayTimeGlide));
+        c.textureSmoother.setCurrentValue (laneOf (textureGlide));
+        c.gateSmoother.setCurrentValue (laneOf (gateGlide));
+        c.depthSmoother.setCurrentValue (laneOf (depthGlide));
+        c.regenSmoother.setCurrentValue (laneOf (regenGlide));
+        c.compressed = laneOf (compressed);
+        c.feedback = laneOf (feedback);
+        c.prevOut = laneOf (prevOut);
+        c.delayLowPass.state = laneOf (lowPassState);
+        c.dcBlock.state = (float) laneOf (toDouble (highPassState));
+        c.scaledIn = laneOf (scaledIn);
+        c.filteredIn = laneOf (filteredIn);
+        c.expanded = laneOf (expanded);
+        c.delayClamped = laneOf (delayClamped);
+        c.noise.setLastOut (laneOf (random));
+        c.noiseFilter.s1 = laneOf (hissFilter.s1);
+        c.noiseFilter.s2 = laneOf (hissFilter.s2);
+
+        const double looked = laneOf (lookupTime);
         const auto index = (unsigned) looked;
-        c.lfo.setState ({ values[8][k], index, looked - (double) index, values[16][k] });
-        c.noise.setLastOut (values[15][k]);
-        c.noiseFilter.s1 = values[17][k];
-        c.noiseFilter.s2 = values[18][k];
+        c.lfo.setState ({ laneOf (lfoTime), index, looked - (double) index, laneOf (lfoOut) });
     }
 }
 

@@ -32,12 +32,8 @@ struct Scalar
     /** A lane value made of one value per lane, laneValue (k) called for k = 0, 1, ... in order. */
     template <typename LaneValue>
     static Double make (LaneValue&& laneValue) noexcept         { return laneValue (size_t (0)); }
+    /** The value of lane k. */
     static double lane (Double x, size_t) noexcept              { return x; }
-
-    static Double load (const double* perLane) noexcept         { return perLane[0]; }
-    static void store (Double x, double* perLane) noexcept      { perLane[0] = x; }
-    static Float loadFloat (const float* perLane) noexcept      { return perLane[0]; }
-    static void storeFloat (Float x, float* perLane) noexcept   { perLane[0] = x; }
 
     /** Linear interpolation in a table at a position in [0, size): as stk::SineWave's lookup. */
     static Double interpolate (const double* table, Double position) noexcept
@@ -149,17 +145,6 @@ struct Sse2
         return _mm_cvtsd_f64 (k == 0 ? x.v : _mm_unpackhi_pd (x.v, x.v));
     }
 
-    static Double load (const double* perLane) noexcept         { return Double2 (_mm_loadu_pd (perLane)); }
-    static void store (Double x, double* perLane) noexcept      { _mm_storeu_pd (perLane, x.v); }
-    static Float loadFloat (const float* perLane) noexcept      { return Float2 (_mm_set_ps (0.0f, 0.0f, perLane[1], perLane[0])); }
-
-    static void storeFloat (Float x, float* perLane) noexcept
-    {
-        alignas (16) float all[4];
-        _mm_store_ps (all, x.v);
-        perLane[0] = all[0];
-        perLane[1] = all[1];
-    }
 
     static Double interpolate (const double* table, Double position) noexcept
     {
