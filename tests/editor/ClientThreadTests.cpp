@@ -11,6 +11,7 @@
 #include "support/ChildRun.h"
 #include "support/ClientMessageThread.h"
 #include "support/ProcessorTestSupport.h"
+#include "support/WholeState.h"
 
 using namespace k562test;
 
@@ -29,20 +30,31 @@ namespace
 
     bool isWholeState (const PluginProcessor& p, const juce::MemoryBlock& chunk)
     {
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
-        if (xml == nullptr || ! xml->hasTagName (PluginIds::modelName))
-            return false;
-
-        int parameters = 0;
-        bool presetName = false;
-        for (const auto* child : xml->getChildIterator())
-        {
-            parameters += child->hasTagName (PluginIds::PARAM) ? 1 : 0;
-            presetName = presetName || (child->hasTagName (PluginIds::EXTRA)
-                                        && child->getStringAttribute ("id") == PluginIds::presetName);
-        }
-        return parameters == p.getParameterIds().size() && presetName;
+        return holdsWholeState (chunk.getData(), chunk.getSize(), p.getParameterIds().size());
     }
+
+    // A prepared processor among the client's threads: its timers on the client's message
+    // thread, audio running on a thread of its own, and states to restore.
+    struct ClientThreads
+    {
+        ClientThreads()
+        {
+            states = contrastingStates (*processor);
+            processor->prepareToPlay (48000.0, 128);
+            client = std::make_unique<ClientMessageThread>();
+            audio = std::make_unique<AudioRunner> (*processor, 128, 1);
+        }
+
+        // The editor is built and torn down on the client's thread, as the client does.
+        void openEditor()   { client->call ([this] { editor = std::make_unique<PluginEditor> (*processor); }); }
+        void closeEditor()  { client->call ([this] { editor.reset(); }); }
+
+        std::unique_ptr<PluginProcessor> processor = makeProcessor();
+        std::vector<juce::MemoryBlock> states;
+        std::unique_ptr<ClientMessageThread> client;
+        std::unique_ptr<AudioRunner> audio;
+        std::unique_ptr<PluginEditor> editor;
+    };
 
     // What a host edits from its own thread. Bypass and Reset restart the sections' timers and
     // come from the audio thread in a real host; they are left to the states.
@@ -61,52 +73,43 @@ namespace
     // the meter clock and the parameter state's own timer run on the client's thread.
     int hostCallsWhileTheClientThreadRunsTheTimers()
     {
-        auto p = makeProcessor();
-        const auto states = contrastingStates (*p);
-        p->prepareToPlay (48000.0, 128);
+        ClientThreads threads;
+        auto& p = *threads.processor;
 
-        ClientMessageThread client;
-        AudioRunner audio (*p, 128, 1);
-
-        std::unique_ptr<PluginEditor> editor;
-        client.call ([&] { editor = std::make_unique<PluginEditor> (*p); });
+        threads.openEditor();
         const auto opened = juce::Time::getMillisecondCounter();
-        while (! p->modifiedMarkTimerRunning.load() && juce::Time::getMillisecondCounter() - opened < 20000)
+        while (! p.modifiedMarkTimerRunning.load() && juce::Time::getMillisecondCounter() - opened < 20000)
             juce::Thread::sleep (10);
-        client.call ([&] { editor.reset(); });
+        threads.closeEditor();
 
-        if (! p->modifiedMarkTimerRunning.load())
+        if (! p.modifiedMarkTimerRunning.load())
         {
             std::fprintf (stderr, "the preset manager never started the modified-mark timer\n");
             return 2;
         }
 
-        const auto edited = editedByTheHost (*p);
+        const auto edited = editedByTheHost (p);
         juce::Random random (3);
         int rounds = 0, broken = 0;
         for (const auto end = deadlineAfter (hostSeconds()); juce::Time::getMillisecondCounter() < end; ++rounds)
         {
-            restore (*p, states[(size_t) rounds % states.size()]);
-            broken += isWholeState (*p, stateOf (*p)) ? 0 : 1;
+            restore (p, threads.states[(size_t) rounds % threads.states.size()]);
+            broken += isWholeState (p, stateOf (p)) ? 0 : 1;
             edited[(size_t) random.nextInt ((int) edited.size())]->setValueNotifyingHost (random.nextFloat());
         }
 
         // The timer wrote the mark on the client's thread while the host worked.
-        const bool markWritten = p->modifiedMarkShown.load();
-        std::fprintf (stderr, "%d rounds, %d broken states, %d audio blocks\n", rounds, broken, audio.blocks.load());
-        return broken == 0 && markWritten && audio.finite.load() ? 0 : 1;
+        const bool markWritten = p.modifiedMarkShown.load();
+        std::fprintf (stderr, "%d rounds, %d broken states, %d audio blocks\n", rounds, broken, threads.audio->blocks.load());
+        return broken == 0 && markWritten && threads.audio->finite.load() ? 0 : 1;
     }
 
     // A host thread restores and saves states without pause while the editor is built, shown
     // for a moment and torn down on the client's thread, again and again.
     int restoresWhileTheEditorIsBuilt()
     {
-        auto p = makeProcessor();
-        const auto states = contrastingStates (*p);
-        p->prepareToPlay (48000.0, 128);
-
-        ClientMessageThread client;
-        AudioRunner audio (*p, 128, 1);
+        ClientThreads threads;
+        auto& p = *threads.processor;
 
         std::atomic<bool> stop { false };
         std::atomic<int> restores { 0 }, broken { 0 };
@@ -114,8 +117,8 @@ namespace
         {
             for (size_t i = 0; ! stop.load(); ++i)
             {
-                restore (*p, states[i % states.size()]);
-                broken += isWholeState (*p, stateOf (*p)) ? 0 : 1;
+                restore (p, threads.states[i % threads.states.size()]);
+                broken += isWholeState (p, stateOf (p)) ? 0 : 1;
                 ++restores;
             }
         });
@@ -123,17 +126,16 @@ namespace
         int openings = 0;
         for (const auto end = deadlineAfter (hostSeconds()); openings < 2 || juce::Time::getMillisecondCounter() < end; ++openings)
         {
-            std::unique_ptr<PluginEditor> editor;
-            client.call ([&] { editor = std::make_unique<PluginEditor> (*p); });
+            threads.openEditor();
             juce::Thread::sleep (20);
-            client.call ([&] { editor.reset(); });
+            threads.closeEditor();
         }
 
         stop = true;
         host.join();
 
         std::fprintf (stderr, "%d openings, %d restores, %d broken states\n", openings, restores.load(), broken.load());
-        return restores.load() > 0 && broken.load() == 0 && audio.finite.load() ? 0 : 1;
+        return restores.load() > 0 && broken.load() == 0 && threads.audio->finite.load() ? 0 : 1;
     }
 
     const ChildCaseRegistration timersOnTheClientThread { "client-thread-timers", hostCallsWhileTheClientThreadRunsTheTimers };

@@ -10,6 +10,7 @@
 #include "processor/PluginIds.h"
 #include "support/ChildRun.h"
 #include "support/ParameterNames.h"
+#include "support/WholeState.h"
 
 #include <cstdio>
 #include <pluginterfaces/base/smartpointer.h>
@@ -27,23 +28,18 @@ namespace
         return juce::jlimit (1, 24 * 3600, seconds);
     }
 
-    // The plug-in's own chunk, whole: the root of our state, every parameter, and the current
-    // preset's name (written when the Default preset was applied, and in every state since).
     bool holdsWholeState (const void* data, size_t size)
     {
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
-        if (xml == nullptr || ! xml->hasTagName (PluginIds::modelName))
-            return false;
+        return k562test::holdsWholeState (data, size, (int) std::size (k562test::vst3ParameterNames));
+    }
 
-        int parameters = 0;
-        bool presetName = false;
-        for (const auto* child : xml->getChildIterator())
-        {
-            parameters += child->hasTagName (PluginIds::PARAM) ? 1 : 0;
-            presetName = presetName || (child->hasTagName (PluginIds::EXTRA)
-                                        && child->getStringAttribute ("id") == PluginIds::presetName);
-        }
-        return parameters == (int) std::size (k562test::vst3ParameterNames) && presetName;
+    // The module as a DAW loads it, prepared; nullptr, with the reason printed, when it fails.
+    std::unique_ptr<juce::AudioPluginInstance> loadModule (juce::AudioPluginFormatManager& formats)
+    {
+        auto loaded = vsthost::loadPlugin (formats, bundleUnderTest(), 48000.0, 512);
+        if (loaded.instance == nullptr)
+            std::fprintf (stderr, "%s\n", loaded.error.toRawUTF8());
+        return std::move (loaded.instance);
     }
 
     // The component's chunk inside the host's own state format.
@@ -107,14 +103,11 @@ namespace
     int playCompliantHost()
     {
         juce::AudioPluginFormatManager formats;
-        auto loaded = vsthost::loadPlugin (formats, bundleUnderTest(), 48000.0, 512);
-        if (loaded.instance == nullptr)
-        {
-            std::fprintf (stderr, "%s\n", loaded.error.toRawUTF8());
+        const auto module = loadModule (formats);
+        if (module == nullptr)
             return 3;
-        }
 
-        auto& instance = *loaded.instance;
+        auto& instance = *module;
         AudioRunner audio (instance);
         const auto states = contrastingStates (instance);
 
@@ -146,17 +139,12 @@ namespace
     int restoreWhileTheEditorIsBuilt()
     {
         juce::AudioPluginFormatManager formats;
-        auto loaded = vsthost::loadPlugin (formats, bundleUnderTest(), 48000.0, 512);
-        if (loaded.instance == nullptr)
-        {
-            std::fprintf (stderr, "%s\n", loaded.error.toRawUTF8());
-            return 3;
-        }
-
-        auto& instance = *loaded.instance;
-        auto* component = vsthost::componentOf (instance);
+        const auto module = loadModule (formats);
+        auto* component = module != nullptr ? vsthost::componentOf (*module) : nullptr;
         if (component == nullptr)
             return 3;
+
+        auto& instance = *module;
 
         AudioRunner audio (instance);
         std::vector<juce::MemoryBlock> chunks;

@@ -10,10 +10,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "VstHost.h"
 #include "support/AudioRunner.h"
+#include "support/MessagePump.h"
 
 namespace hostdisplay
 {
     using k562test::AudioRunner;
+    using k562test::pumpUntil;
 
     // The module under test: the one this build made, or another build's named by
     // K562_BUNDLE_UNDER_TEST (to run the same test against an older module).
@@ -21,19 +23,6 @@ namespace hostdisplay
     {
         const char* other = std::getenv ("K562_BUNDLE_UNDER_TEST");
         return other != nullptr && *other != 0 ? juce::String (other) : juce::String (K562_VST3_BUNDLE);
-    }
-
-    // Runs the host's message loop until the condition holds or the time is up.
-    inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        }
-        return true;
     }
 
     inline void pumpFor (int milliseconds)   { pumpUntil ([] { return false; }, milliseconds); }
