@@ -194,7 +194,7 @@ void K_571::setHighPassEdge (float hz) noexcept
 
 void K_571::setRegen (float v) noexcept
 {
-    regenRaw = v;
+    regenRaw.store (v, std::memory_order_relaxed);
 
     for (auto& c : chip)
         c.setRegen ((double) v);
@@ -202,7 +202,7 @@ void K_571::setRegen (float v) noexcept
 
 void K_571::setTexture (float v) noexcept
 {
-    textureRaw = v;
+    textureRaw.store (v, std::memory_order_relaxed);
 
     for (auto& c : chip)
         c.setTexture (v);
@@ -279,8 +279,8 @@ void K_571::timerCallback (int timerID)
         for (auto& c : chip)
         {
             c.setGate (1.0f);
-            c.setRegen ((double) regenRaw);
-            c.setTexture (textureRaw);
+            c.setRegen ((double) regenRaw.load (std::memory_order_relaxed));
+            c.setTexture (textureRaw.load (std::memory_order_relaxed));
         }
 
         stopTimer (muteTimerId);

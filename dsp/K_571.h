@@ -97,8 +97,8 @@ public:
     bool getPolarityFlip() const noexcept                   { return polarityFlip.load (std::memory_order_relaxed); }
     int getDuckingActive() const noexcept                   { return duckingActive.load (std::memory_order_relaxed); }
     double getMixValue() const noexcept                     { return mixRamp.getCurrentValue(); }
-    float getRegenRaw() const noexcept                      { return regenRaw; }
-    float getTextureRaw() const noexcept                    { return textureRaw; }
+    float getRegenRaw() const noexcept                      { return regenRaw.load (std::memory_order_relaxed); }
+    float getTextureRaw() const noexcept                    { return textureRaw.load (std::memory_order_relaxed); }
     float getOffsetSeconds (int ch) const noexcept          { return offsetSeconds[ch == 0 ? 0 : 1].load (std::memory_order_relaxed); }
     /** How many times a non-finite output made the section start again from silence. */
     int getNonFiniteResets() const noexcept                 { return nonFiniteResets; }
@@ -130,7 +130,8 @@ private:
     std::unique_ptr<K_579> saturation;
     std::unique_ptr<MDryWetMixer> mixer;
     std::atomic<bool> polarityFlip { false };
-    float regenRaw = 0.0f, textureRaw = 0.0f;
+    // Written by automation on any thread, read back by the restore timer on the message thread.
+    std::atomic<float> regenRaw { 0.0f }, textureRaw { 0.0f };
 
     std::atomic<float> delaySeconds { 0.0f };
     std::atomic<bool> delayTimeSet { false }, offsetsSet { false };

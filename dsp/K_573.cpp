@@ -90,7 +90,7 @@ void K_573::setDecay (float v)
 {
     const float d = v >= 5.0f ? static_cast<float> ((double) v / 100.0)
                               : static_cast<float> ((double) v * 0.995 + 0.05);
-    decayRaw = d;
+    decayRaw.store (d, std::memory_order_relaxed);
     plate.decay = (double) d * 0.95;
 }
 
@@ -141,7 +141,7 @@ void K_573::timerCallback (int timerID)
     }
     else if (timerID == restoreTimer)
     {
-        plate.decay = (double) decayRaw * 0.95;
+        plate.decay = (double) decayRaw.load (std::memory_order_relaxed) * 0.95;
         stopTimer (cutTimer);
         stopTimer (restoreTimer);
     }

@@ -50,7 +50,7 @@ public:
     void startMute();
     void timerCallback (int timerID) override;
 
-    float getDecayRaw() const noexcept          { return decayRaw; }
+    float getDecayRaw() const noexcept          { return decayRaw.load (std::memory_order_relaxed); }
     int getDuckingActive() const noexcept       { return duckingActive.load (std::memory_order_relaxed); }
 
     /** Applies a plate size set since the last block: every line length, tap and pole of the
@@ -78,7 +78,8 @@ private:
     std::unique_ptr<MGainRamp> inputGain, outputGain;
     std::unique_ptr<K_579> saturation;
     std::unique_ptr<MDryWetMixer> mixer;
-    float decayRaw = 0.0f;
+    // Written by automation on any thread, read back by the restore timer on the message thread.
+    std::atomic<float> decayRaw { 0.0f };
 
     /** The wet signal being built; sized in prepare so a block never allocates. */
     juce::AudioBuffer<double> work;

@@ -102,7 +102,7 @@ K571GUI::K571GUI (PluginProcessor& p)
     setTimeHint (timeDivisionBox, rhythmSelector, rateDisplay);
 
     sliderValueChanged (&rhythmSelector);
-    clockUnitButton.setToggleState ((bool) processor.findStateValue (PluginIds::clockRateUnit, PluginIds::EXTRA).getValue(),
+    clockUnitButton.setToggleState ((bool) processor.readStateValue (PluginIds::clockRateUnit, PluginIds::EXTRA),
                                     juce::dontSendNotification);
 }
 
@@ -235,7 +235,7 @@ void K571GUI::sliderValueChanged (juce::Slider* slider)
 
 juce::String K571GUI::clockRateText() const
 {
-    const int unit = (int) processor.findStateValue (PluginIds::clockRateUnit, PluginIds::EXTRA).getValue();
+    const int unit = (int) processor.readStateValue (PluginIds::clockRateUnit, PluginIds::EXTRA);
     const float rate = processor.effectiveClockRate.load();
 
     if (unit == 0)

@@ -40,8 +40,13 @@ PluginEditor::PluginEditor (PluginProcessor& p)
       processor (&p)
 {
     // An AAX host shows the editor of an instance it has not restored before any state arrives.
-    if (processor->getWrapperTypeName().equalsIgnoreCase ("AAX")
-        && ! MPresetManager::hasExtraState (processor->parameters))
+    const auto restored = [this]
+    {
+        const juce::ScopedLock lock (processor->getStateTreeLock());
+        return MPresetManager::hasExtraState (processor->parameters);
+    };
+
+    if (processor->getWrapperTypeName().equalsIgnoreCase ("AAX") && ! restored())
     {
         processor->presetFiles.setState (&processor->parameters);
         processor->presetFiles.setUndoManager (&processor->getUndoManager());
@@ -81,8 +86,8 @@ PluginEditor::~PluginEditor()
 
 void PluginEditor::restoreSize()
 {
-    const auto storedWidth  = (double) processor->findStateValue (PluginIds::width, PluginIds::EXTRA).getValue();
-    const auto storedHeight = (double) processor->findStateValue (PluginIds::height, PluginIds::EXTRA).getValue();
+    const auto storedWidth  = (double) processor->readStateValue (PluginIds::width, PluginIds::EXTRA);
+    const auto storedHeight = (double) processor->readStateValue (PluginIds::height, PluginIds::EXTRA);
     const auto limits = EditorGeometry::resizeLimits (juce::Desktop::getInstance().getDisplays().getTotalBounds (true));
 
     // A stored size beyond this screen shrinks as a whole, so the limits below, which re-check
@@ -158,7 +163,7 @@ void PluginEditor::syncAfterPresetLoad()
 
     const auto stored = [this] (const juce::String& id)
     {
-        return (double) processor->findStateValue (id, PluginIds::EXTRA).getValue() != 0.0;
+        return (double) processor->readStateValue (id, PluginIds::EXTRA) != 0.0;
     };
 
     mainPanel.meterModeButton.setToggleState (stored (PluginIds::ioMeterMode), juce::dontSendNotification);

@@ -314,7 +314,7 @@ void PluginGUI::applyMeterMode()
 
 void PluginGUI::applyMeterModeFromState()
 {
-    const bool on = (int) processor->findStateValue (PluginIds::ioMeterMode, PluginIds::EXTRA).getValue() != 0;
+    const bool on = (int) processor->readStateValue (PluginIds::ioMeterMode, PluginIds::EXTRA) != 0;
     meterModeButton.setToggleState (on, juce::dontSendNotification);
     levelMeter.setMode (on ? IOMeter::secondValues : IOMeter::peaks);
     levelMeter.repaint();

@@ -140,8 +140,8 @@ MPresetManager::MPresetManager (PluginProcessor& p)
 
     setBrowserVisible (false);
 
-    processor->modifiedMarkShown.store (std::atoi (processor->findStateValue (PluginIds::redDotState, PluginIds::EXTRA)
-                                                       .getValue().toString().toRawUTF8()) != 0);
+    processor->modifiedMarkShown.store (std::atoi (processor->readStateValue (PluginIds::redDotState, PluginIds::EXTRA)
+                                                       .toString().toRawUTF8()) != 0);
     refreshPresetNameLabel();
 }
 
@@ -340,13 +340,13 @@ bool MPresetManager::isBrowserVisible() const
 
 juce::String MPresetManager::presetNameFromState()
 {
-    const auto stored = processor->findStateValue (PluginIds::presetName, PluginIds::EXTRA).getValue().toString();
+    const auto stored = processor->readStateValue (PluginIds::presetName, PluginIds::EXTRA).toString();
     return stored.replaceCharacter ('\\', '/').fromLastOccurrenceOf ("/", false, false);
 }
 
 juce::File MPresetManager::presetFileFromState()
 {
-    const auto stored = processor->findStateValue (PluginIds::presetName, PluginIds::EXTRA).getValue().toString();
+    const auto stored = processor->readStateValue (PluginIds::presetName, PluginIds::EXTRA).toString();
     return PresetPaths::resolveStoredName (presetsFolder, stored);
 }
 

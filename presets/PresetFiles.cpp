@@ -121,12 +121,19 @@ juce::StringArray ensureDefaultPresetExists (const PresetFiles& presetFiles, con
 
     if (auto* state = presetFiles.getState())
     {
-        auto root = state->state;
-        appendExtra (root, PluginIds::presetName, PluginIds::defaultPresetName, presetFiles.getUndoManager());
-        appendExtra (root, PluginIds::width, 1001.0, presetFiles.getUndoManager());
-        appendExtra (root, PluginIds::height, 609.0, presetFiles.getUndoManager());
+        juce::ValueTree copy;
+        {
+            const juce::CriticalSection unshared;
+            const juce::ScopedLock lock (presetFiles.getStateLock() != nullptr ? *presetFiles.getStateLock() : unshared);
 
-        AtomicFileWrite::createFile (defaultFile, chunkOfTree (state->copyState()));
+            auto root = state->state;
+            appendExtra (root, PluginIds::presetName, PluginIds::defaultPresetName, presetFiles.getUndoManager());
+            appendExtra (root, PluginIds::width, 1001.0, presetFiles.getUndoManager());
+            appendExtra (root, PluginIds::height, 609.0, presetFiles.getUndoManager());
+            copy = state->copyState();
+        }
+
+        AtomicFileWrite::createFile (defaultFile, chunkOfTree (copy));
     }
 
     paths.add (defaultFile.getFullPathName());

@@ -19,10 +19,13 @@ public:
     void setFolder (juce::File f)                                    { folder = std::move (f); }
     void setState (juce::AudioProcessorValueTreeState* s) noexcept    { state = s; }
     void setUndoManager (juce::UndoManager* u) noexcept               { undo = u; }
+    // The lock that guards the state tree, taken around this layer's own writes to it.
+    void setStateLock (const juce::CriticalSection* l) noexcept       { stateLock = l; }
 
     const juce::File& getFolder() const noexcept                     { return folder; }
     juce::AudioProcessorValueTreeState* getState() const noexcept     { return state; }
     juce::UndoManager* getUndoManager() const noexcept                { return undo; }
+    const juce::CriticalSection* getStateLock() const noexcept        { return stateLock; }
 
     juce::File getDefaultFile() const;
     static bool isDefaultFileName (const juce::File& file);
@@ -35,6 +38,7 @@ private:
     juce::File folder;
     juce::AudioProcessorValueTreeState* state = nullptr;
     juce::UndoManager* undo = nullptr;
+    const juce::CriticalSection* stateLock = nullptr;
 };
 
 // The preset files directly in the folder; our own temporary files left behind by an

@@ -183,7 +183,8 @@ void PluginProcessor::timerCallback (int timerID)
     {
         advanceMeters();
         // Nothing undoes: each tick closes the transaction so the bounded history can drop
-        // what automation and state writes left in it.
+        // what writes through a bound state Value left in it.
+        const juce::ScopedLock lock (stateTreeLock);
         undoManager.beginNewTransaction();
     }
 

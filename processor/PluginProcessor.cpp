@@ -9,7 +9,7 @@ PluginProcessor::PluginProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       presetFiles (getPresetFolder()),
-      parameters (*this, &undoManager, PluginIds::modelName, createParameterLayout()),
+      parameters (*this, stateTreeLock, PluginIds::modelName, createParameterLayout()),
       delaySection (std::make_unique<K_571> (&dspHost)),
       reverbSection (std::make_unique<K_573> (&dspHost)),
       outputSaturation (std::make_unique<K_579>()),
@@ -29,6 +29,7 @@ PluginProcessor::PluginProcessor()
         if (parameters.getParameter (id) != nullptr)
             parameters.addParameterListener (id, this);
 
+    presetFiles.setStateLock (&stateTreeLock);
     if (! wrapperTypeName.equalsIgnoreCase ("AAX"))
     {
         presetFiles.setState (&parameters);
@@ -174,14 +175,16 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     try
     {
-        if (auto xml = parameters.copyState().createXml())
+        juce::ValueTree copy;
+        {
+            const juce::ScopedLock lock (stateTreeLock);
+            copy = parameters.copyState();
+        }
+
+        if (auto xml = copy.createXml())
             copyXmlToBinary (*xml, destData);
     }
     catch (...) {}
-
-    // Saving flushes the parameters into the tree through the undo manager; closing the
-    // transaction here keeps the history bounded when no timer runs.
-    undoManager.beginNewTransaction();
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -204,26 +207,58 @@ void PluginProcessor::restoreState (const void* data, int sizeInBytes)
     if (xml == nullptr)
         return;
 
-    auto tree = StateChunk::makeCleanTree (*xml, parameters.state.getType(), parameters, parameters.state);
-    if (! tree.isValid())
-        return;
-
-    // Parameters without a node keep their current value. (JUCE 7 would reset them to their
-    // defaults when it re-creates the missing nodes, so they are filled in first.)
-    for (const auto& id : parameterIds)
+    // The restored state values go in under the lock; the parameters take their values after
+    // it is released, since their listeners reach the host (edits, latency) and the editor.
+    juce::ValueTree restored;
     {
-        auto* parameter = parameters.getParameter (id);
-        if (parameter == nullptr || tree.getChildWithProperty ("id", id).isValid())
-            continue;
+        const juce::ScopedLock lock (stateTreeLock);
+        restored = StateChunk::makeCleanTree (*xml, parameters.state.getType(), parameters, parameters.state);
+        if (! restored.isValid())
+            return;
 
-        juce::ValueTree node (PluginIds::PARAM);
-        node.setProperty ("id", id, nullptr);
-        const float current = parameter->convertFrom0to1 (parameter->getValue());
-        node.setProperty ("value", std::isfinite (current) ? current : parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
-        tree.appendChild (node, nullptr);
+        replaceStateValues (restored);
     }
 
-    parameters.replaceState (tree);
+    applyRestoredParameters (restored);
+}
+
+// The live tree keeps its PARAM nodes, to which JUCE's parameter state is bound, so replacing the
+// state never rebinds or notifies a parameter here; all other nodes give way to the restored
+// tree's state values, in their order. As after JUCE's replaceState, no history is left.
+void PluginProcessor::replaceStateValues (const juce::ValueTree& restored)
+{
+    auto& root = parameters.state;
+    for (int i = root.getNumChildren(); --i >= 0;)
+        if (! root.getChild (i).hasType (PluginIds::PARAM))
+            root.removeChild (i, nullptr);
+
+    for (const auto& node : restored)
+        if (! node.hasType (PluginIds::PARAM))
+            root.appendChild (node.createCopy(), nullptr);
+
+    undoManager.clearUndoHistory();
+}
+
+// Each restored parameter is set as JUCE's parameter state sets it from a replaced tree: only a
+// value that differs, with its listeners told on this thread. A parameter without a node keeps
+// its value; JUCE copies the new values into the tree on its next tick or save.
+void PluginProcessor::applyRestoredParameters (const juce::ValueTree& restored)
+{
+    for (const auto& node : restored)
+    {
+        if (! node.hasType (PluginIds::PARAM))
+            continue;
+
+        const auto id = node.getProperty ("id").toString();
+        auto* parameter = parameters.getParameter (id);
+        auto* current = parameters.getRawParameterValue (id);
+        if (parameter == nullptr || current == nullptr)
+            continue;
+
+        const auto value = (float) node.getProperty ("value");
+        if (value != current->load())
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
 }
 
 // The first direct child of the root with this type and "id", both compared ignoring case.
@@ -239,6 +274,7 @@ static juce::ValueTree findStateNode (const juce::ValueTree& root, const juce::S
 
 juce::Value PluginProcessor::findStateValue (const juce::String& id, const juce::String& type)
 {
+    const juce::ScopedLock lock (stateTreeLock);
     auto node = findStateNode (parameters.state, id, type);
     if (! node.isValid())
         return juce::Value (juce::var (PluginIds::invalidTree));
@@ -246,8 +282,17 @@ juce::Value PluginProcessor::findStateValue (const juce::String& id, const juce:
     return node.getPropertyAsValue ("value", &undoManager);
 }
 
+juce::var PluginProcessor::readStateValue (const juce::String& id, const juce::String& type) const
+{
+    const juce::ScopedLock lock (stateTreeLock);
+    auto node = findStateNode (parameters.state, id, type);
+    return node.isValid() ? node.getProperty ("value") : juce::var (PluginIds::invalidTree);
+}
+
 void PluginProcessor::setStateValue (const juce::var& value, const juce::String& id, const juce::String& type)
 {
+    const juce::ScopedLock lock (stateTreeLock);
+
     if (auto node = findStateNode (parameters.state, id, type); node.isValid())
     {
         node.setProperty ("value", value, &undoManager);
@@ -268,8 +313,7 @@ void PluginProcessor::setStateValue (const juce::var& value, const juce::String&
 //==============================================================================
 int PluginProcessor::clockRateUnit() const
 {
-    auto& self = const_cast<PluginProcessor&> (*this);
-    return (int) self.findStateValue (PluginIds::clockRateUnit, PluginIds::EXTRA).getValue();
+    return (int) readStateValue (PluginIds::clockRateUnit, PluginIds::EXTRA);
 }
 
 juce::String PluginProcessor::clockRateToText (float rate) const

@@ -19,6 +19,7 @@
 #include "dsp/MOversampler.h"
 #include "presets/PresetFiles.h"
 #include "processor/ParameterSlots.h"
+#include "processor/ParameterState.h"
 #include "processor/SharedRamp.h"
 
 // The processor the host drives: buses, parameters and their state, the reaction to every
@@ -65,7 +66,17 @@ public:
     void setControlEnabled (const juce::String& id, int enabled);
     bool isControlEnabled (const juce::String& id) const;
 
+    // The state tree (parameters.state with its EXTRA values) and the undo manager are guarded
+    // by one lock: the host's state calls, the processor's timers, the editor, the preset manager
+    // and the value texts all take it; the audio thread never does. Nothing that calls out to
+    // the host or waits for another thread runs while it is held.
+    const juce::CriticalSection& getStateTreeLock() const noexcept { return stateTreeLock; }
+
+    // A Value bound to the live tree: hold the state tree lock for as long as it is kept.
     juce::Value findStateValue (const juce::String& id, const juce::String& type);
+    // The value findStateValue's Value holds now, read under the lock.
+    juce::var readStateValue (const juce::String& id, const juce::String& type) const;
+    // For state values: a PARAM node belongs to the parameter state and changes with its parameter.
     void setStateValue (const juce::var& value, const juce::String& id, const juce::String& type);
 
     double getGainReduction() const;
@@ -129,9 +140,10 @@ private:
     // Nothing in the plug-in undoes, so the history is kept short: the meter clock starts a new
     // transaction on every tick, and old transactions fall off beyond these limits.
     juce::UndoManager undoManager { 2000, 4 };
+    juce::CriticalSection stateTreeLock;
 
 public:
-    juce::AudioProcessorValueTreeState parameters;
+    ParameterState parameters;
     std::atomic<bool> editedFlag { false };
     std::atomic<double> hostTempo { 11.0 };
 
@@ -185,6 +197,8 @@ private:
 
     void prepare (double sampleRate, int samplesPerBlock);
     void restoreState (const void* data, int sizeInBytes);
+    void replaceStateValues (const juce::ValueTree& restored);
+    void applyRestoredParameters (const juce::ValueTree& restored);
     void passThrough (juce::AudioBuffer<float>& buffer) noexcept;   // non-finite samples become 0
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

@@ -63,6 +63,18 @@ namespace vsthost
         return result;
     }
 
+    Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin)
+    {
+        struct Visitor : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override   { component = client.getIComponentPtr(); }
+            Steinberg::Vst::IComponent* component = nullptr;
+        } visitor;
+
+        plugin.getExtensions (visitor);
+        return visitor.component;
+    }
+
     juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, const juce::String& name)
     {
         for (auto* parameter : processor.getParameters())

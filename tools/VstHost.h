@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+namespace Steinberg::Vst { class IComponent; }
+
 // A small VST3 host: loads a built bundle the way a DAW does and drives it. Shared by the
 // command-line host and the tests that exercise the built module.
 namespace vsthost
@@ -34,6 +36,10 @@ namespace vsthost
     // buses. The format manager must outlive the instance.
     LoadResult loadPlugin (juce::AudioPluginFormatManager& formats, const juce::String& bundlePath,
                            double sampleRate, int blockSize);
+
+    // The module's VST3 component, reached through JUCE's hosting extensions; nullptr for a
+    // plug-in of another format.
+    Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin);
 
     // The parameter with this exact name, or nullptr.
     juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, const juce::String& name);

@@ -2,21 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "support/MessagePump.h"
 
 namespace k562display
 {
-    // Runs the message loop until the condition holds or the time is up.
-    inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        }
-        return true;
-    }
+    using k562test::pumpUntil;
 
     template <typename ComponentType>
     ComponentType* findTopLevel()

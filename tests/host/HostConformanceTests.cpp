@@ -31,19 +31,6 @@ namespace
 
     float stepValue (int step, int values)   { return (float) step / (float) (values - 1); }
 
-    // The module's VST3 component, reached through JUCE's hosting extensions.
-    Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin)
-    {
-        struct Visitor : juce::ExtensionsVisitor
-        {
-            void visitVST3Client (const VST3Client& client) override   { component = client.getIComponentPtr(); }
-            Steinberg::Vst::IComponent* component = nullptr;
-        } visitor;
-
-        plugin.getExtensions (visitor);
-        return visitor.component;
-    }
-
     juce::String toJuce (const Steinberg::Vst::String128 text)
     {
         return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
@@ -178,7 +165,7 @@ TEST_F (HostConformanceTest, TheOneProgramIsNamedDefault)
 {
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
-    auto* component = componentOf (*plugin);
+    auto* component = vsthost::componentOf (*plugin);
     ASSERT_NE (component, nullptr);
 
     Steinberg::Vst::IUnitInfo* units = nullptr;

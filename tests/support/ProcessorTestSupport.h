@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/PluginIds.h"
 #include "processor/PluginProcessor.h"
 #include "tools/FreshHome.h"
 
@@ -64,6 +65,29 @@ namespace k562test
         juce::MemoryBlock block;
         p.getStateInformation (block);
         return block;
+    }
+
+    // States that change every section's settings: rates, filters, sizes, routing, oversampling.
+    inline std::vector<juce::MemoryBlock> contrastingStates (PluginProcessor& p)
+    {
+        const std::vector<std::vector<std::pair<const juce::String*, float>>> settings {
+            { { &PluginIds::oversampling, 1 }, { &PluginIds::plateSize, 2 }, { &PluginIds::bbdType, 1 },
+              { &PluginIds::regen, 9 }, { &PluginIds::processingType, 1 }, { &PluginIds::bbdLpf, 3000 },
+              { &PluginIds::revLpf, 2000 }, { &PluginIds::clockRate, 40 }, { &PluginIds::duckingPos, 3 } },
+            { { &PluginIds::oversampling, 0 }, { &PluginIds::plateSize, 0 }, { &PluginIds::bbdType, 0 },
+              { &PluginIds::regen, 1 }, { &PluginIds::processingType, 0 }, { &PluginIds::bbdLpf, 15000 },
+              { &PluginIds::revLpf, 9000 }, { &PluginIds::clockRate, 300 }, { &PluginIds::duckingPos, 0 },
+              { &PluginIds::duckingAttack, 5 }, { &PluginIds::bbdHpf, 500 }, { &PluginIds::revHpf, 800 } },
+        };
+
+        std::vector<juce::MemoryBlock> states;
+        for (const auto& set : settings)
+        {
+            for (const auto& [id, value] : set)
+                setValue (p, *id, value);
+            states.push_back (stateOf (p));
+        }
+        return states;
     }
 
     // A state element with the given root tag and one PARAM node per (id, value).
