@@ -5,7 +5,8 @@
 //   k562bench [--seconds S] [--only NAME] [--rate HZ]
 //
 // NAME picks the configurations whose name contains it ("everything", "parallel", "defaults",
-// "reset" for the block after a Reset at 192 kHz, "editor" for the editor's openings only);
+// "reset" for the block after a Reset at 192 kHz, "editor" for the editor's openings only,
+// "preset tree" for the editor's opening over a large Presets folder);
 // --rate runs one sample rate only. The peak memory is the process's high-water mark so far; the
 // rates run in rising order, so a row's figure includes nothing of a higher rate.
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -192,6 +193,77 @@ namespace
                      "(medians of %d): %s\n", rate, blockSize, blockMs, after, usual, resets,
                      after <= 0.5 * blockMs ? "met (<= half the block)" : "NOT met (<= half the block)");
     }
+
+    // The editor's opening over a Presets folder of 10,000 folders, against an empty one: the
+    // preset browser must not make a large tree of the user's own freeze the host. Each opening
+    // is timed up to the point where the message loop has handled what the opening posted, since
+    // a host runs that right after it; the median of five openings counts.
+    void measureEditorWithLargePresetTree (PluginProcessor& processor)
+    {
+        const auto presets = processor.presetFiles.getFolder();
+        juce::Array<juce::File> made;
+        auto removeMade = [&made]
+        {
+            for (const auto& folder : made)
+                folder.deleteRecursively();
+            made.clear();
+        };
+
+        auto openOnce = [&processor]
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            {
+                auto editor = std::make_unique<PluginEditor> (processor);
+                const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+                bool handled = false;
+                juce::MessageManager::callAsync ([&handled] { handled = true; });
+                while (! handled)
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            }
+            return juce::Time::getMillisecondCounterHiRes() - start;
+        };
+
+        auto medianOpening = [&openOnce]
+        {
+            openOnce();   // the artwork is decoded once per process: not part of the comparison
+            std::vector<double> times;
+            for (int i = 0; i < 5; ++i)
+                times.push_back (openOnce());
+            return median (times);
+        };
+
+        struct Shape { const char* name; int top, inner; };
+        const Shape shapes[] = { { "empty Presets folder", 0, 0 },
+                                 { "10,000 folders, flat", 10000, 0 },
+                                 { "10,000 folders, 100 x 99", 100, 99 } };
+
+        std::printf ("\n%-26s %12s\n", "editor over preset tree", "wall ms");
+        double empty = 0.0, worst = 0.0;
+        for (const auto& shape : shapes)
+        {
+            removeMade();
+            for (int i = 0; i < shape.top; ++i)
+            {
+                const auto folder = presets.getChildFile ("Folder " + juce::String (i));
+                folder.createDirectory();
+                made.add (folder);
+                for (int j = 0; j < shape.inner; ++j)
+                    folder.getChildFile ("Inner " + juce::String (j)).createDirectory();
+            }
+
+            const auto wall = medianOpening();
+            std::printf ("%-26s %12.1f\n", shape.name, wall);
+            std::fflush (stdout);
+            if (shape.top == 0)
+                empty = wall;
+            else
+                worst = std::max (worst, wall);
+        }
+        removeMade();
+
+        std::printf ("target, editor opening over 10,000 preset folders: %.1f ms more than over none (<= 200): %s\n",
+                     worst - empty, worst - empty <= 200.0 ? "met" : "NOT met");
+    }
 }
 
 int main (int argc, char** argv)
@@ -301,6 +373,9 @@ int main (int argc, char** argv)
 
         if (only.empty() || std::string ("editor").find (only) != std::string::npos)
             measureEditorOpenings (*processor);
+
+        if (only.empty() || std::string ("preset tree").find (only) != std::string::npos)
+            measureEditorWithLargePresetTree (*processor);
     }
 
     juce::File (home).deleteRecursively();
