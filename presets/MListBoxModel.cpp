@@ -73,7 +73,7 @@ void MListBoxModel::showFolder (const juce::File& folder)
     if (! folder.isDirectory())
         return;
 
-    const auto found = folder.findChildFiles (juce::File::findFiles, false, "*");
+    const auto found = BrowserFiles::filesIn (folder);
 
     for (const auto& file : found)
         if (! isDefaultName (file) && isListable (file))

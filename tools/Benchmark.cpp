@@ -16,11 +16,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "editor/PluginEditor.h"
+#include "presets/MPresetManager.h"
 #include "processor/PluginIds.h"
 #include "processor/PluginProcessor.h"
 #include "tools/FreshHome.h"
@@ -197,7 +199,8 @@ namespace
     // The editor's opening over a Presets folder of 10,000 folders, against an empty one: the
     // preset browser must not make a large tree of the user's own freeze the host. Each opening
     // is timed up to the point where the message loop has handled what the opening posted, since
-    // a host runs that right after it; the median of five openings counts.
+    // a host runs that right after it; the median of five openings counts. The browser's first
+    // showing in that editor, which lists the folders, is timed the same way, for information.
     void measureEditorWithLargePresetTree (PluginProcessor& processor)
     {
         const auto presets = processor.presetFiles.getFolder();
@@ -209,27 +212,58 @@ namespace
             made.clear();
         };
 
-        auto openOnce = [&processor]
+        auto handlePosted = []
         {
-            const auto start = juce::Time::getMillisecondCounterHiRes();
+            bool handled = false;
+            juce::MessageManager::callAsync ([&handled] { handled = true; });
+            while (! handled)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        };
+
+        auto findManager = [] (juce::Component& top)
+        {
+            std::function<MPresetManager* (juce::Component&)> find = [&find] (juce::Component& c) -> MPresetManager*
             {
-                auto editor = std::make_unique<PluginEditor> (processor);
-                const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-                bool handled = false;
-                juce::MessageManager::callAsync ([&handled] { handled = true; });
-                while (! handled)
-                    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-            }
-            return juce::Time::getMillisecondCounterHiRes() - start;
+                if (auto* m = dynamic_cast<MPresetManager*> (&c))
+                    return m;
+                for (auto* child : c.getChildren())
+                    if (auto* m = find (*child))
+                        return m;
+                return nullptr;
+            };
+            return find (top);
+        };
+
+        struct Times { double opening, browser; };
+        auto openOnce = [&]
+        {
+            Times times {};
+            auto start = juce::Time::getMillisecondCounterHiRes();
+            auto editor = std::make_unique<PluginEditor> (processor);
+            const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+            handlePosted();
+            times.opening = juce::Time::getMillisecondCounterHiRes() - start;
+
+            start = juce::Time::getMillisecondCounterHiRes();
+            if (auto* manager = findManager (*editor))
+                manager->toggleBrowser();
+            const auto shown = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+            handlePosted();
+            times.browser = juce::Time::getMillisecondCounterHiRes() - start;
+            return times;
         };
 
         auto medianOpening = [&openOnce]
         {
             openOnce();   // the artwork is decoded once per process: not part of the comparison
-            std::vector<double> times;
+            std::vector<double> openings, browsers;
             for (int i = 0; i < 5; ++i)
-                times.push_back (openOnce());
-            return median (times);
+            {
+                const auto t = openOnce();
+                openings.push_back (t.opening);
+                browsers.push_back (t.browser);
+            }
+            return Times { median (openings), median (browsers) };
         };
 
         struct Shape { const char* name; int top, inner; };
@@ -237,7 +271,7 @@ namespace
                                  { "10,000 folders, flat", 10000, 0 },
                                  { "10,000 folders, 100 x 99", 100, 99 } };
 
-        std::printf ("\n%-26s %12s\n", "editor over preset tree", "wall ms");
+        std::printf ("\n%-26s %12s %18s\n", "editor over preset tree", "wall ms", "browser shown ms");
         double empty = 0.0, worst = 0.0;
         for (const auto& shape : shapes)
         {
@@ -251,13 +285,13 @@ namespace
                     folder.getChildFile ("Inner " + juce::String (j)).createDirectory();
             }
 
-            const auto wall = medianOpening();
-            std::printf ("%-26s %12.1f\n", shape.name, wall);
+            const auto t = medianOpening();
+            std::printf ("%-26s %12.1f %18.1f\n", shape.name, t.opening, t.browser);
             std::fflush (stdout);
             if (shape.top == 0)
-                empty = wall;
+                empty = t.opening;
             else
-                worst = std::max (worst, wall);
+                worst = std::max (worst, t.opening);
         }
         removeMade();
 

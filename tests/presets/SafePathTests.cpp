@@ -1,6 +1,7 @@
 #include "support/ProcessorTestSupport.h"
 #include "presets/SafeFileTestSupport.h"
 #include "presets/BrowserFiles.h"
+#include "presets/FolderGuard.h"
 #include "presets/PresetPaths.h"
 
 using namespace k562test;
@@ -84,7 +85,7 @@ TEST_F (SafePathTest, GuardAcceptsOnlyTargetsInsideTheFolder)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (PresetPaths::isSafeTarget (folder, c.target, c.allowFolder), c.safe) << c.what;
+        EXPECT_EQ (FolderGuard::isSafeTarget (folder, c.target, c.allowFolder), c.safe) << c.what;
 }
 
 TEST_F (SafePathTest, ChildFilesNeverLeaveTheirFolder)
