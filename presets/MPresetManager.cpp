@@ -91,7 +91,7 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     setupButton (deleteButton, deleteLook);
     deleteButton.onClick = [this] { confirmDelete(); };
 
-    deletePanel.onConfirm = [this] { deleteSelected(); deletePanel.setVisible (false); };
+    deletePanel.onConfirm = [this] { deletePanel.setVisible (false); deleteSelected(); };   // which may ask again
     deletePanel.onCancel = [this] { if (deletePanel.isEnabled()) deletePanel.setVisible (false); resized(); };
     addChildComponent (deletePanel);
 

@@ -516,6 +516,8 @@ void MPresetManager::renameSelected (const juce::String& text)
 //==============================================================================
 void MPresetManager::confirmDelete()
 {
+    permanentDeletion = juce::File();
+
     if (selectedRow() < 0)
     {
         // Deleting a folder needs the folder shown: never from the favourites.
@@ -550,6 +552,28 @@ void MPresetManager::confirmDelete()
     deletePanel.show ("Delete preset '" + file.getFileNameWithoutExtension() + "'?");
 }
 
+// Into the trash; where no trash can take the item, nothing is deleted before the user has said
+// yes to deleting it for good. True when the item has gone.
+bool MPresetManager::removeItem (const juce::File& item, const juce::String& question)
+{
+    const bool confirmed = permanentDeletion == item;
+    permanentDeletion = juce::File();
+
+    if (confirmed)
+        return PresetTrash::deleteForGood (item);
+
+    if (PresetTrash::moveToTrash (item))
+        return true;
+
+    if (item.exists() || item.isSymbolicLink())
+    {
+        permanentDeletion = item;
+        deletePanel.setSingleButton (false);
+        deletePanel.show (question);
+    }
+    return false;
+}
+
 void MPresetManager::deleteSelected()
 {
     if (selectedRow() < 0)
@@ -558,7 +582,7 @@ void MPresetManager::deleteSelected()
         if (fileListModel.favoritesMode || folder == presetsFolder || ! folder.isDirectory() || ! isGuarded (folder))
             return;
 
-        if (! PresetTrash::trashOrDelete (folder))
+        if (! removeItem (folder, "Delete folder '" + folder.getFileName() + "' for good? It cannot go to the trash."))
             return;
 
         const auto parent = folder.getParentDirectory();
@@ -573,7 +597,7 @@ void MPresetManager::deleteSelected()
     if (file.getFullPathName().isEmpty() || countsAsFolder (file) || isDefaultPreset (file) || ! isGuarded (file))
         return;
 
-    if (! PresetTrash::trashOrDelete (file))
+    if (! removeItem (file, "Delete preset '" + file.getFileNameWithoutExtension() + "' for good? It cannot go to the trash."))
         return;
 
     refreshList();

@@ -171,19 +171,20 @@ TEST_F (PresetTrashTest, AFolderAndALinkMoveWhole)
     EXPECT_EQ (bytesOf (home.getChildFile ("outside/keep.txt")), "outside/keep.txt");
 }
 
-TEST_F (PresetTrashTest, WithoutATrashItemsAreDeletedWithoutFollowingLinks)
+TEST_F (PresetTrashTest, WithoutATrashNothingMovesAndDeletingForGoodFollowsNoLink)
 {
     makeTree (home, { "outside/keep.txt", "Presets/Sub/a.K562Preset", ".local/share/" });
     ASSERT_TRUE (home.getChildFile ("outside").createSymbolicLink (folder.getChildFile ("Sub/Link"), true));
     ASSERT_TRUE (home.getChildFile (".local/share/Trash").replaceWithText ("a file where the trash should be"));
 
     const auto before = snapshot (home.getChildFile ("outside"));
+    EXPECT_EQ (PresetTrash::trashFor (folder.getChildFile ("Sub")), juce::File());
     EXPECT_FALSE (PresetTrash::moveToTrash (folder.getChildFile ("Sub")));
     EXPECT_TRUE (folder.getChildFile ("Sub/a.K562Preset").existsAsFile());   // a failed move changes nothing
 
-    EXPECT_TRUE (PresetTrash::trashOrDelete (folder.getChildFile ("Sub")));
+    EXPECT_TRUE (PresetTrash::deleteForGood (folder.getChildFile ("Sub")));
     EXPECT_FALSE (folder.getChildFile ("Sub").exists());
     EXPECT_TRUE (differences (before, snapshot (home.getChildFile ("outside"))).isEmpty());
 
-    EXPECT_FALSE (PresetTrash::trashOrDelete (folder.getChildFile ("Missing.K562Preset")));
+    EXPECT_FALSE (PresetTrash::deleteForGood (folder.getChildFile ("Missing.K562Preset")));
 }
