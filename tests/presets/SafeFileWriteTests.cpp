@@ -92,16 +92,18 @@ TEST_F (SafeFileWriteTest, ALinkIsReplacedNotWrittenThrough)
 
 TEST_F (SafeFileWriteTest, OnlyOurOwnStaleTemporaryFilesAreRemoved)
 {
-    makeTree (folder, { ".Old.K562Preset.k562-tmp-0a1b2c3d", ".Fresh.K562Preset.k562-tmp-00000001",
+    // Ours are named ".k562-tmp-" and 16 hex digits; older versions named them after the target.
+    makeTree (folder, { ".k562-tmp-0123456789abcdef", ".k562-tmp-fedcba9876543210", ".k562-tmp-0123",
+                        ".Old.K562Preset.k562-tmp-0a1b2c3d", ".Fresh.K562Preset.k562-tmp-00000001",
                         ".hidden.K562Preset", ".notours.k562-tmp-zzzzzzzz", "Mine.k562-tmp-0a1b2c3d" });
-    makeStale (folder.getChildFile (".Old.K562Preset.k562-tmp-0a1b2c3d"));
-    makeStale (folder.getChildFile (".hidden.K562Preset"));
-    makeStale (folder.getChildFile (".notours.k562-tmp-zzzzzzzz"));
-    makeStale (folder.getChildFile ("Mine.k562-tmp-0a1b2c3d"));
+    for (auto* name : { ".k562-tmp-0123456789abcdef", ".k562-tmp-0123", ".Old.K562Preset.k562-tmp-0a1b2c3d",
+                        ".hidden.K562Preset", ".notours.k562-tmp-zzzzzzzz", "Mine.k562-tmp-0a1b2c3d" })
+        makeStale (folder.getChildFile (name));
 
     AtomicFileWrite::removeStaleTemporaryFiles (folder);
 
     EXPECT_EQ (namesIn (folder), juce::StringArray ({ ".Fresh.K562Preset.k562-tmp-00000001", ".hidden.K562Preset",
+                                                      ".k562-tmp-0123", ".k562-tmp-fedcba9876543210",
                                                       ".notours.k562-tmp-zzzzzzzz", "Mine.k562-tmp-0a1b2c3d", "Old.K562Preset" }));
 }
 
