@@ -340,9 +340,11 @@ void K_571::process (juce::AudioBuffer<double>& buffer) noexcept
             left[i] = right[i] = (left[i] + right[i]) * 0.5;
     }
 
-    // 5. Chips.
-    for (int ch = 0; ch < chipChannels; ++ch)
-        chip[ch].process (work.getWritePointer (ch), numSamples);
+    // 5. Chips: side by side when both run (the same result as one after the other).
+    if (chipChannels == 2)
+        stk::BBDelay::processPair (chip[0], chip[1], work.getWritePointer (0), work.getWritePointer (1), numSamples);
+    else
+        chip[0].process (work.getWritePointer (0), numSamples);
 
     // 6. Ping-pong: the right side travels one more delay time.
     if (pingPong && stereo)

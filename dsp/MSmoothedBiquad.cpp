@@ -1,6 +1,8 @@
 #include "dsp/MSmoothedBiquad.h"
 
+#include <algorithm>
 #include <cmath>
+#include "dsp/stk/Lanes.h"
 
 MSmoothedBiquad::MSmoothedBiquad() noexcept
 {
@@ -41,78 +43,129 @@ void MSmoothedBiquad::setTargets (double newB0, double newB1, double newB2, doub
 
 void MSmoothedBiquad::process (double* samples, int numSamples) noexcept
 {
-    const double tb0 = targets[b0].load (std::memory_order_relaxed);
-    const double tb1 = targets[b1].load (std::memory_order_relaxed);
-    const double tb2 = targets[b2].load (std::memory_order_relaxed);
-    const double ta1 = targets[a1].load (std::memory_order_relaxed);
-    const double ta2 = targets[a2].load (std::memory_order_relaxed);
+    MSmoothedBiquad* filters[1] { this };
+    double* channels[1] { samples };
+    processLanes<stk::lanes::Scalar> (filters, channels, numSamples);
+}
 
-    // Every glide on its (finite) target would return the target at each step: run the filter
-    // with the targets themselves.
+void MSmoothedBiquad::processPair (MSmoothedBiquad& left, MSmoothedBiquad& right,
+                                   double* leftSamples, double* rightSamples, int numSamples) noexcept
+{
+    jassert (&left != &right);
+
+   #if K562_SSE2_LANES
+    MSmoothedBiquad* filters[2] { &left, &right };
+    double* channels[2] { leftSamples, rightSamples };
+    processLanes<stk::lanes::Sse2> (filters, channels, numSamples);
+   #else
+    left.process (leftSamples, numSamples);
+    right.process (rightSamples, numSamples);
+   #endif
+}
+
+namespace
+{
+    /** MSmoother::getNextValue, lane by lane: a glide on its finite target stays there. */
+    template <typename D>
+    inline D glideStep (D& current, D target, D coefficient) noexcept
     {
-        const double t[numCoefficients] { tb0, tb1, tb2, ta1, ta2 };
-        bool settled = true;
+        using namespace stk::lanes;
+        const auto onTarget = both (current == target, isFinite (target));
+        const D next = current + (target - current) * coefficient;
+        const D stepped = select (absOf (target - next) < D (MSmoother::minTime), target, next);
+        current = select (onTarget, target, stepped);
+        return current;
+    }
 
-        for (int i = 0; i < numCoefficients; ++i)
-            settled = settled && coefficientSmoother[(size_t) i].getCurrentValue() == t[i] && std::isfinite (t[i]);
+    /** The same for one lane, with MSmoother::getNextValue's early return. */
+    inline double glideStep (double& current, double target, double coefficient) noexcept
+    {
+        if (current == target && std::isfinite (target))
+            return current = target;
 
-        if (settled)
+        current = current + (target - current) * coefficient;
+
+        if (std::abs (target - current) < MSmoother::minTime)
+            current = target;
+
+        return current;
+    }
+}
+
+template <typename Lanes>
+void MSmoothedBiquad::processLanes (MSmoothedBiquad* const* filters, double* const* samples, int numSamples) noexcept
+{
+    using namespace stk::lanes;
+    using D = typename Lanes::Double;
+    constexpr size_t width = Lanes::width;
+
+    auto lanesOf = [filters] (auto&& get) { return Lanes::make ([&] (size_t k) { return get (*filters[k]); }); };
+
+    D target[numCoefficients], current[numCoefficients], coefficient[numCoefficients];
+    bool settled = true;
+
+    for (size_t c = 0; c < numCoefficients; ++c)
+    {
+        for (size_t k = 0; k < width; ++k)
         {
-            double s1 = state[0];
-            double s2 = state[1];
-
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const double x = samples[i];
-                const double y = tb0 * x + s1;
-                s1 = tb1 * x - ta1 * y + s2;
-                s2 = tb2 * x - ta2 * y;
-                samples[i] = y;
-            }
-
-            if (numSamples > 0)
-                for (int i = 0; i < numCoefficients; ++i)
-                    coefficientSmoother[(size_t) i].setCurrentValue (t[i]);
-
-            const double snap = (double) 1.0e-8f;
-            state[0] = std::abs (s1) < snap ? 0.0 : s1;
-            state[1] = std::abs (s2) < snap ? 0.0 : s2;
-            return;
+            const double t = filters[k]->targets[c].load (std::memory_order_relaxed);
+            settled = settled && filters[k]->coefficientSmoother[c].getCurrentValue() == t && std::isfinite (t);
         }
+
+        target[c] = lanesOf ([c] (MSmoothedBiquad& f) { return f.targets[c].load (std::memory_order_relaxed); });
+        current[c] = lanesOf ([c] (MSmoothedBiquad& f) { return f.coefficientSmoother[c].getCurrentValue(); });
+        coefficient[c] = lanesOf ([c] (MSmoothedBiquad& f) { return f.coefficientSmoother[c].getCoefficient(); });
     }
 
-    // Local copies keep the glides in registers: the sample pointer could otherwise alias them.
-    MSmoother sb0 = coefficientSmoother[b0];
-    MSmoother sb1 = coefficientSmoother[b1];
-    MSmoother sb2 = coefficientSmoother[b2];
-    MSmoother sa1 = coefficientSmoother[a1];
-    MSmoother sa2 = coefficientSmoother[a2];
+    D s1 = lanesOf ([] (MSmoothedBiquad& f) { return f.state[0]; });
+    D s2 = lanesOf ([] (MSmoothedBiquad& f) { return f.state[1]; });
 
-    double s1 = state[0];
-    double s2 = state[1];
-
-    for (int i = 0; i < numSamples; ++i)
+    auto filterBlock = [&] (auto&& coefficientsNow)
     {
-        const double cb0 = sb0.getNextValue (tb0);
-        const double cb1 = sb1.getNextValue (tb1);
-        const double cb2 = sb2.getNextValue (tb2);
-        const double ca1 = sa1.getNextValue (ta1);
-        const double ca2 = sa2.getNextValue (ta2);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            D c[numCoefficients];
+            coefficientsNow (c);
 
-        const double x = samples[i];
-        const double y = cb0 * x + s1;
-        s1 = cb1 * x - ca1 * y + s2;
-        s2 = cb2 * x - ca2 * y;
-        samples[i] = y;
+            const D x = Lanes::make ([samples, i] (size_t k) { return samples[k][i]; });
+            const D y = c[b0] * x + s1;
+            s1 = c[b1] * x - c[a1] * y + s2;
+            s2 = c[b2] * x - c[a2] * y;
+
+            for (size_t k = 0; k < width; ++k)
+                samples[k][i] = Lanes::lane (y, k);
+        }
+    };
+
+    if (settled)
+    {
+        // Every glide on its (finite) target would return the target at each step: run the
+        // filter with the targets themselves.
+        filterBlock ([&target] (D (&c)[numCoefficients]) { std::copy (target, target + numCoefficients, c); });
+
+        if (numSamples > 0)
+            std::copy (target, target + numCoefficients, current);
     }
-
-    coefficientSmoother[b0].setCurrentValue (sb0.getCurrentValue());
-    coefficientSmoother[b1].setCurrentValue (sb1.getCurrentValue());
-    coefficientSmoother[b2].setCurrentValue (sb2.getCurrentValue());
-    coefficientSmoother[a1].setCurrentValue (sa1.getCurrentValue());
-    coefficientSmoother[a2].setCurrentValue (sa2.getCurrentValue());
+    else
+    {
+        filterBlock ([&] (D (&c)[numCoefficients])
+        {
+            for (size_t j = 0; j < numCoefficients; ++j)
+                c[j] = glideStep (current[j], target[j], coefficient[j]);
+        });
+    }
 
     const double snap = (double) 1.0e-8f;
-    state[0] = std::abs (s1) < snap ? 0.0 : s1;
-    state[1] = std::abs (s2) < snap ? 0.0 : s2;
+
+    for (size_t k = 0; k < width; ++k)
+    {
+        MSmoothedBiquad& f = *filters[k];
+
+        for (size_t c = 0; c < numCoefficients; ++c)
+            f.coefficientSmoother[c].setCurrentValue (Lanes::lane (current[c], k));
+
+        const double memory0 = Lanes::lane (s1, k), memory1 = Lanes::lane (s2, k);
+        f.state[0] = std::abs (memory0) < snap ? 0.0 : memory0;
+        f.state[1] = std::abs (memory1) < snap ? 0.0 : memory1;
+    }
 }

@@ -30,7 +30,16 @@ public:
     /** Filters in place; afterwards memory below 1e-8 (single precision) snaps to exactly 0. */
     void process (double* samples, int numSamples) noexcept;
 
+    /** Two filters over a block each, in place, with exactly the result of each one's process;
+        where SSE2 is available the two run side by side, one per lane. */
+    static void processPair (MSmoothedBiquad& left, MSmoothedBiquad& right, double* leftSamples, double* rightSamples, int numSamples) noexcept;
+
 private:
+    /** The filter over a block for width filters at once (a lane type of dsp/stk/Lanes.h), each
+        lane computing exactly what the one-lane type computes for its filter. */
+    template <typename Lanes>
+    static void processLanes (MSmoothedBiquad* const* filters, double* const* samples, int numSamples) noexcept;
+
     std::array<std::atomic<double>, numCoefficients> targets;
     std::array<double, 2> state {};
     std::array<MSmoother, numCoefficients> coefficientSmoother;

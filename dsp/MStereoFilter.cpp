@@ -62,8 +62,10 @@ void MStereoFilter::process (juce::AudioBuffer<double>& buffer) noexcept
     const int numChannels = std::min ({ buffer.getNumChannels(), (int) channels, 2 });
     const int numSamples = buffer.getNumSamples();
 
-    for (int c = 0; c < numChannels; ++c)
-        biquad[c].process (buffer.getWritePointer (c), numSamples);
+    if (numChannels == 2)
+        MSmoothedBiquad::processPair (biquad[0], biquad[1], buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+    else if (numChannels == 1)
+        biquad[0].process (buffer.getWritePointer (0), numSamples);
 }
 
 void MStereoFilter::reset() noexcept

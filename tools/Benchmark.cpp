@@ -2,13 +2,14 @@
 // would. For each configuration it prints the real-time factor (seconds of audio per second of
 // CPU time of the processing thread) and the process's peak memory.
 //
-//   k562bench [--seconds S] [--only NAME] [--rate HZ]
+//   k562bench [--seconds S] [--only NAME] [--rate HZ] [--block N]
 //
 // NAME picks the configurations whose name contains it ("everything", "parallel", "defaults",
 // "reset" for the block after a Reset at 192 kHz, "editor" for the editor's openings only,
-// "preset tree" for the editor's opening over a large Presets folder);
-// --rate runs one sample rate only. The peak memory is the process's high-water mark so far; the
-// rates run in rising order, so a row's figure includes nothing of a higher rate.
+// "memory" for the memory of one instance per rate, "preset tree" for the editor's opening over
+// a large Presets folder); --rate runs one sample rate only, --block one block size only. The peak
+// memory is the process's high-water mark so far; the rates run in rising order, so a row's figure
+// includes nothing of a higher rate.
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -16,8 +17,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -298,14 +301,117 @@ namespace
         std::printf ("target, editor opening over 10,000 preset folders: %.1f ms more than over none (<= 200): %s\n",
                      worst - empty, worst - empty <= 200.0 ? "met" : "NOT met");
     }
+
+    // One value of /proc/self/status ("VmRSS", "VmHWM") in megabytes, 0 when it cannot be read.
+    double statusMegabytes (const char* field)
+    {
+        double megabytes = 0.0;
+        if (auto* f = std::fopen ("/proc/self/status", "r"))
+        {
+            char line[256];
+            const auto length = std::strlen (field);
+            while (std::fgets (line, sizeof (line), f) != nullptr)
+                if (std::strncmp (line, field, length) == 0 && line[length] == ':')
+                    megabytes = std::atof (line + length + 1) / 1024.0;   // the value is in kB
+            std::fclose (f);
+        }
+        return megabytes;
+    }
+
+    // Bytes the allocator has handed out and not taken back, touched or not.
+    double allocatedMegabytes()
+    {
+        const auto info = ::mallinfo2();
+        return (double) (info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+    }
+
+    // The child's side of measureInstanceMemory: one instance built, prepared at the rate and run
+    // for a second, in a process of its own so that no earlier instance's pages or freed heap
+    // blur the figures. Prints "peak resident allocated" in MB added by the instance.
+    int runInstanceMemoryChild (double rate)
+    {
+        const auto home = k562tools::useFreshHome ("k562bench-memory");
+        int status = 0;
+        {
+            juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+            // Writing 5 resets the high-water mark to the resident size now (Linux 4.0 on); where
+            // that fails the peak is measured from the mark so far, an upper bound.
+            if (auto* f = std::fopen ("/proc/self/clear_refs", "w"))
+            {
+                std::fputs ("5", f);
+                std::fclose (f);
+            }
+
+            const double residentBefore = statusMegabytes ("VmRSS");
+            const double allocatedBefore = allocatedMegabytes();
+
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+            std::unique_ptr<PluginProcessor> processor (dynamic_cast<PluginProcessor*> (createPluginFilter()));
+            constexpr int blockSize = 512;
+            processor->prepareToPlay (rate, blockSize);
+
+            juce::Random random (562);
+            juce::AudioBuffer<float> block (2, blockSize);
+            juce::MidiBuffer midi;
+            for (int i = 0; i < (int) rate / blockSize; ++i)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int s = 0; s < blockSize; ++s)
+                        block.setSample (ch, s, 0.3f * (2.0f * random.nextFloat() - 1.0f));
+                processor->processBlock (block, midi);
+            }
+
+            const double peak = statusMegabytes ("VmHWM") - residentBefore;
+            const double resident = statusMegabytes ("VmRSS") - residentBefore;
+            const double allocated = allocatedMegabytes() - allocatedBefore;
+            std::printf ("%.1f %.1f %.1f\n", peak, resident, allocated);
+            std::fflush (stdout);
+            status = residentBefore > 0.0 ? 0 : 1;
+        }
+        juce::File (home).deleteRecursively();
+        return status;
+    }
+
+    // Peak and resident memory of one instance per rate: each measured in a child process of
+    // this program (see runInstanceMemoryChild); "allocated" counts reserved bytes never touched.
+    void measureInstanceMemory (double onlyRate)
+    {
+        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+        std::printf ("\n%-26s %8s %10s %12s %13s\n", "memory of one instance", "rate", "peak MB", "resident MB", "allocated MB");
+
+        for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        {
+            if (onlyRate > 0.0 && rate != onlyRate)
+                continue;
+
+            juce::ChildProcess child;
+            double peak = 0.0, resident = 0.0, allocated = 0.0;
+            const bool started = child.start (juce::StringArray { self, "--instance-memory", juce::String (rate) },
+                                              juce::ChildProcess::wantStdOut);
+            const auto output = started ? child.readAllProcessOutput() : juce::String();
+            const bool read = started && child.getExitCode() == 0
+                              && std::sscanf (output.toRawUTF8(), "%lf %lf %lf", &peak, &resident, &allocated) == 3;
+
+            if (read)
+                std::printf ("%-26s %8.0f %10.1f %12.1f %13.1f\n", "", rate, peak, resident, allocated);
+            else
+                std::printf ("%-26s %8.0f   (the measuring process failed)\n", "", rate);
+            std::fflush (stdout);
+        }
+    }
 }
 
 int main (int argc, char** argv)
 {
+    if (argc == 3 && std::string (argv[1]) == "--instance-memory")
+        return runInstanceMemoryChild (std::atof (argv[2]));
+
     // The processor applies its Default preset in the documents folder: keep it away from the real one.
     const auto home = k562tools::useFreshHome ("k562bench");
 
     double seconds = 10.0, onlyRate = 0.0;
+    int onlyBlock = 0;
     std::string only;
     for (int i = 1; i < argc; ++i)
     {
@@ -316,9 +422,11 @@ int main (int argc, char** argv)
             only = argv[++i];
         else if (arg == "--rate" && i + 1 < argc)
             onlyRate = std::atof (argv[++i]);
+        else if (arg == "--block" && i + 1 < argc)
+            onlyBlock = std::atoi (argv[++i]);
         else
         {
-            std::fprintf (stderr, "usage: k562bench [--seconds S] [--only NAME] [--rate HZ]\n");
+            std::fprintf (stderr, "usage: k562bench [--seconds S] [--only NAME] [--rate HZ] [--block N]\n");
             return 1;
         }
     }
@@ -369,6 +477,9 @@ int main (int argc, char** argv)
 
                 for (int blockSize : { 64, 512 })
                 {
+                    if (onlyBlock > 0 && blockSize != onlyBlock)
+                        continue;
+
                     applyDefaults (*processor);
                     apply (*processor, configuration.settings);
                     const auto r = measure (*processor, rate, blockSize, seconds);
@@ -404,6 +515,9 @@ int main (int argc, char** argv)
         if (defaultsFactor >= 0.0)
             std::printf ("%starget, 48 kHz defaults, slower block size: %.1f x real time (>= 60): %s\n",
                          targetFactor >= 0.0 ? "" : "\n", defaultsFactor, defaultsFactor >= 60.0 ? "met" : "NOT met");
+
+        if (only.empty() || std::string ("memory").find (only) != std::string::npos)
+            measureInstanceMemory (onlyRate);
 
         if (only.empty() || std::string ("editor").find (only) != std::string::npos)
             measureEditorOpenings (*processor);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include "dsp/stk/Lanes.h"
 #include "dsp/stk/Random15.h"
 
 namespace stk
@@ -117,8 +118,9 @@ BBDelay::BBDelay (DSPHost* hostToUse)
     delayLowPass.state = 0.0;
     delayLowPass.pole = onePolePole (2.0, host->getSampleRate());
 
-    // Until the first prepare the hiss filter keeps its defaults, but it must have its state.
-    noiseFilter.prepare ({ sampleRate, 512, 1 });
+    // Until the first prepare the hiss filter has the JUCE filter's defaults: 1 kHz, resonance 1/sqrt 2.
+    noiseFilter.setup (1000.0, 1.0 / std::sqrt (2.0), sampleRate);
+    noiseFilter.reset();
 
     adoptFixedClipConstants();
 }
@@ -140,11 +142,8 @@ void BBDelay::prepare (const juce::dsp::ProcessSpec& spec)
     dcBlock.pole = static_cast<float> (onePolePole (50.0, hostRate));
     delayLowPass.pole = onePolePole (2.0, hostRate);
 
-    noiseFilter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-    noiseFilter.setCutoffFrequency (100.0);
-    noiseFilter.setResonance (0.707);
-    // Only channel 0 is used; a spec without channels still needs its state.
-    noiseFilter.prepare ({ sampleRate, spec.maximumBlockSize, 1 });
+    noiseFilter.setup (100.0, 0.707, sampleRate);
+    noiseFilter.reset();
 
     for (auto* s : { &depthSmoother, &textureSmoother, &regenSmoother, &delayTimeSmoother, &gateSmoother })
     {
@@ -283,91 +282,348 @@ bool BBDelay::getClipConstants (float& a, float& b) noexcept
 
 double BBDelay::tick (double x) noexcept
 {
-    // 1. Delay time glide, clamped.
-    const double dt = smoothed (delayTimeSmoother, delayTime);
-    delayClamped = std::min ((double) maxDelaySeconds, std::max ((double) minDelaySeconds, dt));
-
-    // 2.-3. Hiss gain (cached by its setter) and input scaling.
-    scaledIn = x * inputScale;
-
-    // 4. Compressor: the envelope follows the previous compressed value.
-    const double env = compressorEnvelope.tick (std::abs (compressed));
-    compressed = (0.5 * scaledIn + feedback) / (std::max (env, 0.0001) + 0.01);
-
-    // 5.-7. Anti-alias filter, LFO, 2 Hz glide of the delay time.
-    filteredIn = inputFilter.tick (compressed);
-    const double l = lfo.tick();
-    const double ds = delayLowPass.tick (delayClamped);
-
-    // 8.-11. Hiss proportional to the input and to the previous output, so silence stays silent.
-    prevOut = std::min (0.99, std::max (-0.99, prevOut));
-    const double r = randomBipolar();
-    noise.setLastOut (r);
-    const float hiss = static_cast<float> ((double) noiseGain.load (std::memory_order_relaxed) * r * x * prevOut);
-    const double n = noiseFilter.processSample (0, (double) hiss);
-    const double noiseTerm = noiseOn.load (std::memory_order_relaxed) != 0.0 ? (double) static_cast<float> (n) * 160.0 : 0.0;
-
-    // 12.-14. Texture and gate glides; the clip constants come from the first sample of the process.
-    const float t = static_cast<float> (smoothed (textureSmoother, texture));
-    const float g = static_cast<float> (smoothed (gateSmoother, (double) gate));
-
-    if (! clipReady)
-        fixClipConstants (g);
-
-    // 15. Clipper: a cubic with offset a inside +-1, the cubic's outer values beyond.
-    const float v = static_cast<float> (filteredIn);
-    float y;
-
-    if (v > 1.0f)
-        y = clipHigh;
-    else if (v < -1.0f)
-        y = clipLow;
-    else
-        y = v - clipA * v * v - clipB * v * v * v + clipA;
-
-    // 16. Texture blends the clean signal with the clipped signal plus hiss.
-    filteredIn = (double) static_cast<float> ((1.0 - (double) t) * (double) v + (double) t * ((double) y + noiseTerm));
-
-    // 17. Modulated delay in samples.
-    const bool secondLine = feedbackThroughSecondLine;
-    const float s = static_cast<float> (std::min ((double) maxDelaySeconds, std::max ((double) minDelaySeconds, ds)) * sampleRate);
-    const double depth = smoothed (depthSmoother, modDepth);
-    double d = (double) static_cast<float> ((double) s * l * depth * modulationScale + (double) s);
-    d = std::max (1.0, std::min (maxDelaySamples, d));
-
-    line.setDelay (d);
-
-    if (secondLine)     // the idle line is given its delay before its next use anyway
-        feedbackLine.setDelay (d);
-
-    // 18.-20. The line, the reconstruction filters and the expander.
-    const double delayed = line.tickGliding (filteredIn);
-    const double f = outputFilter2.tick (outputFilter1.tick (delayed));
-    expanded = f * expanderEnvelope.tick (std::abs (f));
-
-    // 21. 50 Hz high-pass in single precision.
-    const float e = static_cast<float> (expanded);
-    const float p = dcBlock.pole;
-    dcBlock.state = static_cast<float> ((1.0 - (double) p) * (double) e + (double) (p * dcBlock.state));
-    const double hp = (double) (e - dcBlock.state);
-
-    // 22. Feedback, bounded, optionally through the second line.
-    feedback = smoothed (regenSmoother, regen) * 2.5 * expanded;
-    feedback = std::min (feedbackLimit, std::max (-feedbackLimit, feedback));
-
-    if (secondLine)
-        feedback = feedbackLine.tickGliding (feedback);
-
-    // 23. Output.
-    const double out = ((1.0 - mix) * scaledIn + mix * hp) / inputScale;
-    prevOut = out;
-    return out;
+    BBDelay* chips[1] { this };
+    double* samples[1] { &x };
+    processLanes<lanes::Scalar> (chips, samples, 1);
+    return x;
 }
 
 void BBDelay::process (double* samples, int numSamples) noexcept
 {
+    BBDelay* chips[1] { this };
+    double* channels[1] { samples };
+    processLanes<lanes::Scalar> (chips, channels, numSamples);
+}
+
+void BBDelay::processPair (BBDelay& left, BBDelay& right, double* leftSamples, double* rightSamples, int numSamples) noexcept
+{
+    jassert (&left != &right);
+
+   #if K562_SSE2_LANES
+    BBDelay* chips[2] { &left, &right };
+    double* channels[2] { leftSamples, rightSamples };
+    processLanes<lanes::Sse2> (chips, channels, numSamples);
+   #else
+    left.process (leftSamples, numSamples);
+    right.process (rightSamples, numSamples);
+   #endif
+}
+
+namespace
+{
+    /** One step of an MSmoother toward its target, skipped while it sits on it (the chip's glides
+        return the target then without touching the smoother): current is updated, the value returned. */
+    template <typename D>
+    inline D smoothStep (D& current, D target, D coefficient) noexcept
+    {
+        using namespace lanes;
+        const auto settled = current == target;
+        const D next = current + (target - current) * coefficient;
+        const D stepped = select (absOf (target - next) < D (MSmoother::minTime), target, next);
+        current = select (settled, current, stepped);
+        return select (settled, target, stepped);
+    }
+
+    /** The same for one lane, where a glide that sits on its target skips the arithmetic. */
+    inline double smoothStep (double& current, double target, double coefficient) noexcept
+    {
+        if (current == target)
+            return target;
+
+        const double next = current + (target - current) * coefficient;
+        current = std::abs (target - next) < MSmoother::minTime ? target : next;
+        return current;
+    }
+
+    /** A value of each lane's chip, as one lane value. */
+    template <typename Lanes, typename Get>
+    inline typename Lanes::Double lanesOf (BBDelay* const* chips, Get&& get) noexcept
+    {
+        return Lanes::make ([&] (size_t k) { return (double) get (*chips[k]); });
+    }
+
+    /** The same for a single-precision value (exact: float to double and back is the identity). */
+    template <typename Lanes, typename Get>
+    inline typename Lanes::Float floatLanesOf (BBDelay* const* chips, Get&& get) noexcept
+    {
+        return lanes::toFloat (lanesOf<Lanes> (chips, std::forward<Get> (get)));
+    }
+
+    /** The filters of every lane's chip as one filter of lanes, and back (only the memory changes). */
+    template <typename Lanes, size_t Order, typename Of>
+    inline auto filterLanesOf (BBDelay* const* chips, Of&& of) noexcept
+    {
+        BBDelay::FixedIir<Order, typename Lanes::Double> f;
+
+        for (size_t i = 0; i <= Order; ++i)
+        {
+            f.b[i] = Lanes::make ([&] (size_t k) { return of (*chips[k]).b[i]; });
+            f.a[i] = Lanes::make ([&] (size_t k) { return of (*chips[k]).a[i]; });
+            f.in[i] = Lanes::make ([&] (size_t k) { return of (*chips[k]).in[i]; });
+            f.out[i] = Lanes::make ([&] (size_t k) { return of (*chips[k]).out[i]; });
+        }
+
+        return f;
+    }
+
+    template <typename Lanes, size_t Order, typename Of>
+    inline void storeFilterLanes (BBDelay* const* chips, Of&& of, const BBDelay::FixedIir<Order, typename Lanes::Double>& f) noexcept
+    {
+        for (size_t k = 0; k < Lanes::width; ++k)
+            for (size_t i = 0; i <= Order; ++i)
+            {
+                of (*chips[k]).in[i] = Lanes::lane (f.in[i], k);
+                of (*chips[k]).out[i] = Lanes::lane (f.out[i], k);
+            }
+    }
+}
+
+template <typename Lanes>
+void BBDelay::processLanes (BBDelay* const* chips, double* const* samples, int numSamples) noexcept
+{
+    using namespace lanes;
+    using D = typename Lanes::Double;
+    using F = typename Lanes::Float;
+    constexpr size_t width = Lanes::width;
+    constexpr auto relaxed = std::memory_order_relaxed;
+
+    if (numSamples <= 0)
+        return;
+
+    // Settings, once per block.
+    const D delayTimeTarget = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.delayTime.load (relaxed); });
+    const D regenTarget = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.regen.load (relaxed); });
+    const D textureTarget = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.texture.load (relaxed); });
+    const D depthTarget = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.modDepth.load (relaxed); });
+    const D gateTarget = lanesOf<Lanes> (chips, [] (BBDelay& c) { return (double) c.gate.load (relaxed); });
+    const D noiseGain = lanesOf<Lanes> (chips, [] (BBDelay& c) { return (double) c.noiseGain.load (relaxed); });
+    const auto noiseOn = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.noiseOn.load (relaxed); }) != D (0.0);
+    const D mix = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.mix; });
+    const D rate = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.sampleRate; });
+    const D maxDelay = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.maxDelaySamples; });
+    const D lowPassPole = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.delayLowPass.pole; });
+    const F highPassPole = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.dcBlock.pole; });
+    const D lfoRate = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.lfo.getRate(); });
+    const double* const sineTable = SineWave::getTable();
+
+    bool secondLine[width];
+    bool anySecondLine = false;
+    for (size_t k = 0; k < width; ++k)
+        anySecondLine |= (secondLine[k] = chips[k]->feedbackThroughSecondLine.load (relaxed));
+
+    // The glides.
+    D delayTimeGlide = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.delayTimeSmoother.getCurrentValue(); });
+    D textureGlide = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.textureSmoother.getCurrentValue(); });
+    D gateGlide = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.gateSmoother.getCurrentValue(); });
+    D depthGlide = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.depthSmoother.getCurrentValue(); });
+    D regenGlide = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.regenSmoother.getCurrentValue(); });
+    const D delayTimeStep = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.delayTimeSmoother.getCoefficient(); });
+    const D textureStep = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.textureSmoother.getCoefficient(); });
+    const D gateStep = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.gateSmoother.getCoefficient(); });
+    const D depthStep = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.depthSmoother.getCoefficient(); });
+    const D regenStep = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.regenSmoother.getCoefficient(); });
+
+    // The state, in locals for the whole block.
+    const auto inputFilterOf = [] (BBDelay& c) -> auto& { return c.inputFilter; };
+    const auto outputFilter1Of = [] (BBDelay& c) -> auto& { return c.outputFilter1; };
+    const auto outputFilter2Of = [] (BBDelay& c) -> auto& { return c.outputFilter2; };
+    const auto compressorEnvelopeOf = [] (BBDelay& c) -> auto& { return c.compressorEnvelope; };
+    const auto expanderEnvelopeOf = [] (BBDelay& c) -> auto& { return c.expanderEnvelope; };
+    auto inputFilter = filterLanesOf<Lanes, 7> (chips, inputFilterOf);
+    auto outputFilter1 = filterLanesOf<Lanes, 5> (chips, outputFilter1Of);
+    auto outputFilter2 = filterLanesOf<Lanes, 2> (chips, outputFilter2Of);
+    auto compressorEnvelope = filterLanesOf<Lanes, 1> (chips, compressorEnvelopeOf);
+    auto expanderEnvelope = filterLanesOf<Lanes, 1> (chips, expanderEnvelopeOf);
+
+    HissFilter<D> hissFilter;
+    hissFilter.g = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.noiseFilter.g; });
+    hissFilter.h = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.noiseFilter.h; });
+    hissFilter.R2 = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.noiseFilter.R2; });
+    hissFilter.s1 = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.noiseFilter.s1; });
+    hissFilter.s2 = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.noiseFilter.s2; });
+
+    D compressed = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.compressed; });
+    D feedback = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.feedback; });
+    D prevOut = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.prevOut; });
+    D lfoTime = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.lfo.getTime(); });
+    D lowPassState = lanesOf<Lanes> (chips, [] (BBDelay& c) { return c.delayLowPass.state; });
+    F highPassState = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.dcBlock.state; });
+    D scaledIn {}, filteredIn {}, expanded {}, delayClamped {}, lookupTime {}, lfoOut {}, random {};
+
+    bool clipReady = true;
+    for (size_t k = 0; k < width; ++k)
+        clipReady = clipReady && chips[k]->clipReady;
+
+    F clipA = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.clipA; });
+    F clipB = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.clipB; });
+    F clipHigh = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.clipHigh; });
+    F clipLow = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.clipLow; });
+
+    // The random values of the block, in the order of one chip after the other: lane k takes the
+    // k-th run of numSamples values of the shared sequence.
+    uint32_t randomState[width];
+    randomState[0] = takeRandom15 ((uint32_t) width * (uint32_t) numSamples);
+    for (size_t k = 1; k < width; ++k)
+        randomState[k] = advanceRandom15State (randomState[k - 1], (uint32_t) numSamples);
+
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = tick (samples[i]);
+    {
+        const D x = Lanes::make ([samples, i] (size_t k) { return samples[k][i]; });
+
+        // 1. Delay time glide, clamped.
+        const D dt = smoothStep (delayTimeGlide, delayTimeTarget, delayTimeStep);
+        delayClamped = minOf (D ((double) maxDelaySeconds), maxOf (D ((double) minDelaySeconds), dt));
+
+        // 2.-3. Hiss gain (cached by its setter) and input scaling.
+        scaledIn = x * D (inputScale);
+
+        // 4. Compressor: the envelope follows the previous compressed value.
+        const D env = compressorEnvelope.tick (absOf (compressed));
+        compressed = (D (0.5) * scaledIn + feedback) / (maxOf (env, D (0.0001)) + D (0.01));
+
+        // 5.-7. Anti-alias filter, LFO, 2 Hz glide of the delay time.
+        filteredIn = inputFilter.tick (compressed);
+
+        {
+            bool inRange = true;
+            for (size_t k = 0; k < width; ++k)
+            {
+                const double time = Lanes::lane (lfoTime, k);
+                inRange = inRange && time >= 0.0 && time < (double) SineWave::tableSize;
+            }
+
+            if (! inRange)
+                lfoTime = Lanes::make ([&lfoTime] (size_t k) { return SineWave::wrapped (Lanes::lane (lfoTime, k)); });
+        }
+
+        const D l = Lanes::interpolate (sineTable, lfoTime);
+        lookupTime = lfoTime;
+        lfoOut = l;
+        lfoTime = lfoTime + lfoRate;
+
+        lowPassState = (D (1.0) - lowPassPole) * delayClamped + lowPassPole * lowPassState;
+        const D ds = lowPassState;
+
+        // 8.-11. Hiss proportional to the input and to the previous output, so silence stays silent.
+        prevOut = minOf (D (0.99), maxOf (D (-0.99), prevOut));
+
+        random = Lanes::make ([&randomState] (size_t k)
+        {
+            randomState[k] = nextRandom15State (randomState[k]);
+            return bipolarOf (random15Of (randomState[k]));
+        });
+        const F hiss = toFloat (noiseGain * random * x * prevOut);
+
+        const D n = hissFilter.processSample (toDouble (hiss));
+        const D noiseTerm = select (noiseOn, toDouble (toFloat (n)) * D (160.0), D (0.0));
+
+        // 12.-14. Texture and gate glides; the clip constants come from the first sample of the process.
+        const F t = toFloat (smoothStep (textureGlide, textureTarget, textureStep));
+        const F g = toFloat (smoothStep (gateGlide, gateTarget, gateStep));
+
+        if (! clipReady)
+        {
+            for (size_t k = 0; k < width; ++k)
+                if (! chips[k]->clipReady)
+                    chips[k]->fixClipConstants ((float) Lanes::lane (toDouble (g), k));
+
+            clipA = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.clipA; });
+            clipB = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.clipB; });
+            clipHigh = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.clipHigh; });
+            clipLow = floatLanesOf<Lanes> (chips, [] (BBDelay& c) { return c.clipLow; });
+            clipReady = true;
+        }
+
+        // 15. Clipper: a cubic with offset a inside +-1, the cubic's outer values beyond.
+        const F v = toFloat (filteredIn);
+        const F cubic = v - clipA * v * v - clipB * v * v * v + clipA;
+        const F y = select (v > F (1.0f), clipHigh, select (v < F (-1.0f), clipLow, cubic));
+
+        // 16. Texture blends the clean signal with the clipped signal plus hiss.
+        const D td = toDouble (t);
+        filteredIn = toDouble (toFloat ((D (1.0) - td) * toDouble (v) + td * (toDouble (y) + noiseTerm)));
+
+        // 17. Modulated delay in samples.
+        const D s = toDouble (toFloat (minOf (D ((double) maxDelaySeconds), maxOf (D ((double) minDelaySeconds), ds)) * rate));
+        const D depth = smoothStep (depthGlide, depthTarget, depthStep);
+        D d = toDouble (toFloat (s * l * depth * D (modulationScale) + s));
+        d = maxOf (D (1.0), minOf (maxDelay, d));
+
+        // 18. The line (the idle second line is given its delay before its next use anyway).
+        const D delayed = Lanes::make ([&] (size_t k)
+        {
+            BBDelay& c = *chips[k];
+            const double delay = Lanes::lane (d, k);
+            c.line.setDelay (delay);
+
+            if (secondLine[k])
+                c.feedbackLine.setDelay (delay);
+
+            return c.line.tickGliding (Lanes::lane (filteredIn, k));
+        });
+
+        // 19.-20. The reconstruction filters and the expander.
+        const D f = outputFilter2.tick (outputFilter1.tick (delayed));
+        expanded = f * expanderEnvelope.tick (absOf (f));
+
+        // 21. 50 Hz high-pass in single precision.
+        const F e = toFloat (expanded);
+        highPassState = toFloat ((D (1.0) - toDouble (highPassPole)) * toDouble (e) + toDouble (highPassPole * highPassState));
+        const D hp = toDouble (e - highPassState);
+
+        // 22. Feedback, bounded, optionally through the second line.
+        feedback = smoothStep (regenGlide, regenTarget, regenStep) * D (2.5) * expanded;
+        feedback = minOf (D (feedbackLimit), maxOf (D (-feedbackLimit), feedback));
+
+        if (anySecondLine)
+            feedback = Lanes::make ([&] (size_t k)
+            {
+                const double value = Lanes::lane (feedback, k);
+                return secondLine[k] ? chips[k]->feedbackLine.tickGliding (value) : value;
+            });
+
+        // 23. Output.
+        const D out = ((D (1.0) - mix) * scaledIn + mix * hp) / D (inputScale);
+        prevOut = out;
+
+        for (size_t k = 0; k < width; ++k)
+            samples[k][i] = Lanes::lane (out, k);
+    }
+
+    // Everything back into the chips.
+    storeFilterLanes<Lanes, 7> (chips, inputFilterOf, inputFilter);
+    storeFilterLanes<Lanes, 5> (chips, outputFilter1Of, outputFilter1);
+    storeFilterLanes<Lanes, 2> (chips, outputFilter2Of, outputFilter2);
+    storeFilterLanes<Lanes, 1> (chips, compressorEnvelopeOf, compressorEnvelope);
+    storeFilterLanes<Lanes, 1> (chips, expanderEnvelopeOf, expanderEnvelope);
+
+    for (size_t k = 0; k < width; ++k)
+    {
+        BBDelay& c = *chips[k];
+        auto laneOf = [k] (D value) { return Lanes::lane (value, k); };
+
+        c.delayTimeSmoother.setCurrentValue (laneOf (delayTimeGlide));
+        c.textureSmoother.setCurrentValue (laneOf (textureGlide));
+        c.gateSmoother.setCurrentValue (laneOf (gateGlide));
+        c.depthSmoother.setCurrentValue (laneOf (depthGlide));
+        c.regenSmoother.setCurrentValue (laneOf (regenGlide));
+        c.compressed = laneOf (compressed);
+        c.feedback = laneOf (feedback);
+        c.prevOut = laneOf (prevOut);
+        c.delayLowPass.state = laneOf (lowPassState);
+        c.dcBlock.state = (float) laneOf (toDouble (highPassState));
+        c.scaledIn = laneOf (scaledIn);
+        c.filteredIn = laneOf (filteredIn);
+        c.expanded = laneOf (expanded);
+        c.delayClamped = laneOf (delayClamped);
+        c.noise.setLastOut (laneOf (random));
+        c.noiseFilter.s1 = laneOf (hissFilter.s1);
+        c.noiseFilter.s2 = laneOf (hissFilter.s2);
+
+        const double looked = laneOf (lookupTime);
+        const auto index = (unsigned) looked;
+        c.lfo.setState ({ laneOf (lfoTime), index, looked - (double) index, laneOf (lfoOut) });
+    }
 }
 
 } // namespace stk

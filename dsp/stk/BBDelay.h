@@ -24,8 +24,9 @@ class BBDelay
 {
 public:
     /** Direct-form I filter of a fixed order with exactly the arithmetic of stk::Iir (gain 1),
-        kept in plain arrays so the per-sample loops are unrolled and never touch a vector. */
-    template <size_t Order>
+        kept in plain arrays so the per-sample loops are unrolled and never touch a vector. The
+        sample type is double, or a lane type that runs several such filters side by side. */
+    template <size_t Order, typename Sample = double>
     struct FixedIir
     {
         static constexpr size_t order = Order;
@@ -52,12 +53,12 @@ public:
         void clear() noexcept
         {
             for (size_t i = 0; i <= Order; ++i)
-                in[i] = out[i] = 0.0;
+                in[i] = out[i] = Sample (0.0);
         }
 
-        inline double tick (double x) noexcept
+        inline Sample tick (Sample x) noexcept
         {
-            double y = 0.0;
+            Sample y = Sample (0.0);
             in[0] = x;
 
             for (size_t i = Order; i > 0; --i)
@@ -78,10 +79,43 @@ public:
             return y;
         }
 
-        double lastOut() const noexcept { return out[0]; }
+        Sample lastOut() const noexcept { return out[0]; }
 
-        double b[Order + 1] {}, a[Order + 1] {};
-        double in[Order + 1] {}, out[Order + 1] {};
+        Sample b[Order + 1] {}, a[Order + 1] {};
+        Sample in[Order + 1] {}, out[Order + 1] {};
+    };
+
+    /** The hiss filter: a one-channel topology-preserving state-variable low-pass with exactly the
+        arithmetic of juce::dsp::StateVariableTPTFilter (the same coefficient design and the same
+        per-sample steps in the same order), over a sample type as FixedIir, so it runs inline in
+        the chip's loop and side by side in lanes. */
+    template <typename Sample = double>
+    struct HissFilter
+    {
+        /** Coefficients as the JUCE filter's design computes them for a cutoff, resonance and rate. */
+        void setup (double cutoffHz, double resonance, double rate) noexcept
+        {
+            const double gain = std::tan (juce::MathConstants<double>::pi * cutoffHz / rate);
+            const double damping = 1.0 / resonance;
+            g = gain;
+            R2 = damping;
+            h = 1.0 / (1.0 + damping * gain + gain * gain);
+        }
+
+        void reset() noexcept           { s1 = s2 = Sample (0.0); }
+
+        inline Sample processSample (Sample x) noexcept
+        {
+            const Sample yHP = h * (x - s1 * (g + R2) - s2);
+            const Sample yBP = yHP * g + s1;
+            s1 = yHP * g + yBP;
+            const Sample yLP = yBP * g + s2;
+            s2 = yBP * g + yLP;
+            return yLP;
+        }
+
+        Sample g {}, h {}, R2 {};
+        Sample s1 {}, s2 {};
     };
 
     /** Chip types: 0 "Vint.", any other value "Mod.". */
@@ -131,6 +165,12 @@ public:
     /** tick over a block, in place. */
     void process (double* samples, int numSamples) noexcept;
 
+    /** Two chips over a block each, in place, with exactly the result of left.process on the left
+        block followed by right.process on the right one (random values included: the left chip
+        takes the first numSamples of the shared sequence, the right chip the next). Where SSE2 is
+        available the two run side by side, one per lane; the chips must be two different ones. */
+    static void processPair (BBDelay& left, BBDelay& right, double* leftSamples, double* rightSamples, int numSamples) noexcept;
+
     /** Chip type; whoever changes it calls updateFilters afterwards. */
     int type = vintage;
 
@@ -167,22 +207,23 @@ public:
     const FixedIir<2>& getOutputFilter2() const noexcept    { return outputFilter2; }
     const FixedIir<1>& getCompressorEnvelope() const noexcept { return compressorEnvelope; }
     const FixedIir<1>& getExpanderEnvelope() const noexcept   { return expanderEnvelope; }
+    const HissFilter<>& getHissFilter() const noexcept        { return noiseFilter; }
 
     /** The process-wide clip constants a and b; false until the first chip fixed them. */
     static bool getClipConstants (float& a, float& b) noexcept;
 
 private:
+    /** The model over a block for width chips at once (a lane type of dsp/stk/Lanes.h): each lane
+        computes exactly what the one-lane type computes for its chip, with the chip's state held in
+        locals for the block and written back at its end. The chips' settings are read once per block. */
+    template <typename Lanes>
+    static void processLanes (BBDelay* const* chips, double* const* samples, int numSamples) noexcept;
+
     /** The first chip of the process to get here fixes the constants from its gate value g;
         every chip takes the fixed ones. Lock-free and allocation-free: called from the tick. */
     void fixClipConstants (float g) noexcept;
     void adoptFixedClipConstants() noexcept;
     void adoptClipConstants (uint64_t packed) noexcept;
-
-    static inline double smoothed (MSmoother& smoother, double target) noexcept
-    {
-        // A smoother sitting on its target would return it unchanged: skip the step.
-        return smoother.getCurrentValue() == target ? target : smoother.getNextValue (target);
-    }
 
     DSPHost* host;
 
@@ -217,7 +258,7 @@ private:
     std::atomic<float> gate { 1.0f };
     bool delayTimeStarted = false;
 
-    juce::dsp::StateVariableTPTFilter<double> noiseFilter;
+    HissFilter<> noiseFilter;
     MSmoother depthSmoother, textureSmoother, regenSmoother, delayTimeSmoother, gateSmoother;
 
     double scaledIn = 0.0, compressed = 1.0, filteredIn = 0.0, expanded = 0.0, feedback = 0.0;

@@ -80,26 +80,33 @@ void SineWave::reset() noexcept
     lastFrame[0] = 0.0;
 }
 
-void SineWave::wrapTime() noexcept
+double SineWave::wrapped (double position) noexcept
 {
     // Same result as adding or subtracting the table size until the position is in range (each such
     // step is exact for these magnitudes, and so is fmod), but bounded for any finite position.
     const double size = (double) tableSize;
 
-    if (! std::isfinite (time))
+    if (! std::isfinite (position))
+        return 0.0;
+
+    if (position < 0.0)
     {
-        time = 0.0;
-        return;
+        position = std::fmod (position, size);
+        position = position < 0.0 ? position + size : 0.0;
     }
 
-    if (time < 0.0)
-    {
-        time = std::fmod (time, size);
-        time = time < 0.0 ? time + size : 0.0;
-    }
+    if (position >= size)
+        position = std::fmod (position, size);
 
-    if (time >= size)
-        time = std::fmod (time, size);
+    return position;
+}
+
+void SineWave::setState (const State& s) noexcept
+{
+    time = s.time;
+    index = s.index;
+    alpha = s.alpha;
+    lastFrame[0] = s.lastOut;
 }
 
 StkFrames& SineWave::tick (StkFrames& frames, unsigned channel)

@@ -27,6 +27,23 @@ public:
     /** Table position in [0, 2048) after the next wrap. */
     double getTime() const noexcept         { return time; }
 
+    /** A table position brought into [0, 2048) as the tick does before its lookup; a position
+        that is not finite restarts at 0. */
+    static double wrapped (double position) noexcept;
+
+    /** For an owner that runs the oscillator inside a loop of its own (with the same lookup):
+        the position and the last lookup, taken before the loop and given back after it. */
+    struct State
+    {
+        double time;
+        unsigned index;
+        double alpha;
+        double lastOut;
+    };
+
+    State getState() const noexcept         { return { time, index, alpha, lastFrame[0] }; }
+    void setState (const State& s) noexcept;
+
     /** time = 0 and last output 0. */
     void reset() noexcept;
 
@@ -39,8 +56,6 @@ public:
     static const double* getTable() noexcept;
 
 private:
-    void wrapTime() noexcept;
-
     const double* table;
     double time = 0.0;
     std::atomic<double> rate { 1.0 };   // set from any thread, read per sample
@@ -50,8 +65,8 @@ private:
 
 inline double SineWave::tick() noexcept
 {
-    if (time < 0.0 || time >= (double) tableSize)
-        wrapTime();
+    if (! (time >= 0.0 && time < (double) tableSize))
+        time = wrapped (time);
 
     index = (unsigned) time;
     alpha = time - (double) index;

@@ -21,25 +21,38 @@ void StkFrames::resize (size_t numFrames, unsigned numChannels)
     nChannels = numChannels;
     size_ = nFrames * nChannels;
 
-    if (size_ > bufferSize)
+    if (size_ > storage.size())
     {
+        // reserve takes exactly what it is asked for; growing by resize alone would reserve up to
+        // twice the size (an 18 s line at 48 kHz held 12.7 MB for 6.9 MB of samples).
+        storage.reserve (size_);
         storage.resize (size_);
         data_ = storage.data();
-        bufferSize = size_;
     }
 }
 
 void StkFrames::resize (size_t numFrames, unsigned numChannels, double value)
 {
+    // Every element is overwritten below: a block that must grow goes before the new one comes,
+    // so the two are never held at once.
+    if ((unsigned) numFrames * numChannels > storage.size())
+        release();
+
     resize (numFrames, numChannels);
     std::fill (data_, data_ + size_, value);
+}
+
+void StkFrames::release() noexcept
+{
+    std::vector<double>().swap (storage);
+    data_ = nullptr;
 }
 
 StkFrames::StkFrames (const StkFrames& other)
     : storage (other.data_, other.data_ + other.size_),
       data_ (storage.empty() ? nullptr : storage.data()),
       nFrames (other.nFrames), nChannels (other.nChannels),
-      size_ (other.size_), bufferSize (other.size_)
+      size_ (other.size_)
 {
 }
 
@@ -47,6 +60,9 @@ StkFrames& StkFrames::operator= (const StkFrames& other)
 {
     if (this != &other)
     {
+        if (other.size_ > storage.size())
+            release();
+
         resize (other.nFrames, other.nChannels);
         std::copy (other.data_, other.data_ + other.size_, data_);
     }
@@ -57,10 +73,10 @@ StkFrames& StkFrames::operator= (const StkFrames& other)
 StkFrames::StkFrames (StkFrames&& other) noexcept
     : storage (std::move (other.storage)),
       data_ (other.data_), nFrames (other.nFrames), nChannels (other.nChannels),
-      size_ (other.size_), bufferSize (other.bufferSize)
+      size_ (other.size_)
 {
-    other.data_ = nullptr;
-    other.nFrames = other.nChannels = other.size_ = other.bufferSize = 0;
+    other.release();
+    other.nFrames = other.nChannels = other.size_ = 0;
 }
 
 StkFrames& StkFrames::operator= (StkFrames&& other) noexcept
@@ -72,9 +88,8 @@ StkFrames& StkFrames::operator= (StkFrames&& other) noexcept
         nFrames = other.nFrames;
         nChannels = other.nChannels;
         size_ = other.size_;
-        bufferSize = other.bufferSize;
-        other.data_ = nullptr;
-        other.nFrames = other.nChannels = other.size_ = other.bufferSize = 0;
+        other.release();
+        other.nFrames = other.nChannels = other.size_ = 0;
     }
 
     return *this;

@@ -15,9 +15,11 @@ public:
     StkFrames (unsigned numFrames, unsigned numChannels);
     StkFrames (double value, unsigned numFrames, unsigned numChannels);
 
-    /** Sets the counts; reallocates only when frames * channels exceeds the capacity. */
+    /** Sets the counts; reallocates only when frames * channels exceeds the capacity, and then to
+        exactly that size, keeping the contents (old and new block both live for the copy). */
     void resize (size_t numFrames, unsigned numChannels = 1);
-    /** As resize (frames, channels), then writes the value into every element. */
+    /** As resize (frames, channels), then writes the value into every element. The old contents
+        are not needed: a block that must grow is released before the new one is taken. */
     void resize (size_t numFrames, unsigned numChannels, double value);
 
     double& operator[] (size_t n) noexcept                                  { return data_[n]; }
@@ -32,7 +34,8 @@ public:
     bool empty() const noexcept             { return size_ == 0; }
     unsigned frames() const noexcept        { return nFrames; }
     unsigned channels() const noexcept      { return nChannels; }
-    unsigned capacity() const noexcept      { return bufferSize; }
+    /** The elements the buffer has reserved: its size since the last growth. */
+    unsigned capacity() const noexcept      { return (unsigned) storage.capacity(); }
 
     StkFrames (const StkFrames& other);
     StkFrames& operator= (const StkFrames& other);
@@ -40,9 +43,12 @@ public:
     StkFrames& operator= (StkFrames&& other) noexcept;
 
 private:
-    std::vector<double> storage;
+    /** Drops the block (size and capacity 0); the counts are left to the caller. */
+    void release() noexcept;
+
+    std::vector<double> storage;        // always exactly as large as it has reserved
     double* data_ = nullptr;
-    unsigned nFrames = 0, nChannels = 0, size_ = 0, bufferSize = 0;
+    unsigned nFrames = 0, nChannels = 0, size_ = 0;
 };
 
 /** The frame tick of the one-channel blocks: every frame of one channel of an interleaved

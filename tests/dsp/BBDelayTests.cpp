@@ -11,6 +11,8 @@
 #include "dsp/stk/BBDelay.h"
 #include "dsp/stk/Iir.h"
 #include "dsp/stk/Random15.h"
+#include <cstring>
+#include <tuple>
 
 namespace
 {
@@ -29,6 +31,7 @@ namespace
         bool noiseOn = false;
         float noiseDb = -10.0f;
         bool secondLine = false;
+        double mix = 1.0;           // the delay section's
     };
 
     // A chip set up the way the delay section does it: settings first, then prepare, so that the
@@ -41,7 +44,7 @@ namespace
             chip = std::make_unique<stk::BBDelay> (&host);
             apply (s);
             chip->prepare ({ rate, blockSize, 2 });
-            chip->setMix (1.0);
+            chip->setMix (s.mix);
         }
 
         void apply (const ChipSettings& s)
@@ -363,6 +366,36 @@ TEST (BBDelay, FixedOrderFiltersComputeExactlyWhatIirComputes)
     compare (fixed, { 1.0, 1.0 }, { 2.0, 1.0 }, "normalised");
 }
 
+TEST (BBDelay, HissFilterComputesExactlyWhatJucesStateVariableFilterComputes)
+{
+    // The chip's own hiss filter against JUCE's low-pass, set up the way the chip sets it up at
+    // construction (1 kHz, 1/sqrt 2) and from prepare on (100 Hz, 0.707).
+    const auto input = noise (4096, 0.8, 23);
+    struct Setup { double cutoff, resonance, rate; };
+
+    for (const auto& setup : { Setup { 1000.0, 1.0 / std::sqrt (2.0), 44100.0 }, Setup { 100.0, 0.707, 44100.0 },
+                               Setup { 100.0, 0.707, 48000.0 }, Setup { 100.0, 0.707, 192000.0 } })
+    {
+        juce::dsp::StateVariableTPTFilter<double> reference;
+        reference.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+        reference.setCutoffFrequency (setup.cutoff);
+        reference.setResonance (setup.resonance);
+        reference.prepare ({ setup.rate, 512, 1 });
+
+        stk::BBDelay::HissFilter<> hiss;
+        hiss.setup (setup.cutoff, setup.resonance, setup.rate);
+        hiss.reset();
+
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            const double expected = reference.processSample (0, input[i]);
+            const double actual = hiss.processSample (input[i]);
+            ASSERT_EQ (std::memcmp (&actual, &expected, sizeof (double)), 0)
+                << setup.cutoff << " Hz at " << setup.rate << ", sample " << i << ": " << actual << " vs " << expected;
+        }
+    }
+}
+
 TEST (BBDelay, TypeChangeReloadsAndClearsTheChipFiltersButNotTheEnvelopes)
 {
     ChipSettings s;
@@ -591,3 +624,181 @@ TEST (BBDelay, ResetBringsANonFiniteChipBackToAFreshOne)
     EXPECT_TRUE (allFinite (outBroken));
     EXPECT_EQ (outBroken, fresh.run (in));
 }
+
+//==============================================================================
+// Two chips side by side (processPair, one chip per SIMD lane where SSE2 is there) against the
+// same two chips one after the other on the one-lane path: the same bits out, the same state
+// left behind and the same random values taken, whatever the settings of either side.
+
+struct PairCase
+{
+    const char* name;
+    double rate;
+    ChipSettings left, right;
+    bool monoSource = false;    // the same input on both sides
+    bool muteLate = false;      // both chips muted three quarters in
+};
+
+void PrintTo (const PairCase& c, std::ostream* os)   { *os << c.name; }
+
+namespace
+{
+    ChipSettings chipWith (int type, double seconds, double regen, float texture)
+    {
+        ChipSettings s;
+        s.type = type;
+        s.delaySeconds = seconds;
+        s.regen = regen;
+        s.texture = texture;
+        return s;
+    }
+
+    ChipSettings withNoise (ChipSettings s, float dB)             { s.noiseOn = true; s.noiseDb = dB; return s; }
+    ChipSettings withModulation (ChipSettings s, float depth, float hz) { s.modDepth = depth; s.modRate = hz; return s; }
+    ChipSettings withSecondLine (ChipSettings s)                  { s.secondLine = true; return s; }
+    ChipSettings withMix (ChipSettings s, double mix)             { s.mix = mix; return s; }
+
+    constexpr int vint = stk::BBDelay::vintage, mod = stk::BBDelay::modern;
+
+    std::vector<PairCase> pairCases()
+    {
+        const auto plain = chipWith (mod, 0.01, 0.0, 0.0f);
+        const auto warm = chipWith (vint, 0.05, 0.8, 0.6f);
+        return {
+            { "ModPlainMonoSource", 44100.0, plain, plain, true },
+            { "VintFeedbackAndTexture", 44100.0, warm, warm },
+            { "BothTypesSideBySide", 48000.0, warm, chipWith (mod, 0.03, 0.5, 1.0f) },
+            { "HissOnBothTypes", 44100.0, withNoise (warm, -10.0f), withNoise (chipWith (mod, 0.02, 0.5, 1.0f), -20.0f) },
+            { "HissOnOneSideOnly", 48000.0, withNoise (warm, -6.0f), warm, true },
+            { "Modulation", 44100.0, withModulation (warm, 1.0f, 5.0f), withModulation (plain, 0.3f, 0.5f) },
+            { "LfoWrappingEverySampleAndRunningBackwards", 44100.0,
+              withModulation (warm, 1.0f, 30000.0f), withModulation (warm, 1.0f, -3.0f) },
+            { "SecondLineOnBothSides", 44100.0, withSecondLine (chipWith (mod, 0.02, 1.0, 0.5f)),
+              withSecondLine (chipWith (mod, 0.02, 1.0, 0.5f)) },
+            { "SecondLineOnOneSide", 48000.0, withSecondLine (warm), warm },
+            { "ShortestTimeFullRegenRunningIntoTheFeedbackBound", 44100.0, chipWith (vint, 0.001, 1.0, 0.0f),
+              chipWith (vint, 0.001, 1.0, 0.0f) },
+            { "TimesOutsideTheRange", 48000.0, chipWith (mod, 0.0, 0.5, 0.5f), chipWith (mod, 30.0, 0.5, 0.5f) },
+            { "LongestTimeAt192kHz", 192000.0, withNoise (chipWith (vint, 18.0, 0.5, 1.0f), -12.0f),
+              withModulation (chipWith (mod, 18.0, 0.5, 1.0f), 1.0f, 2.0f) },
+            { "HalfMixAndMuted", 96000.0, withMix (withNoise (warm, -10.0f), 0.5), withMix (warm, 0.25), false, true },
+        };
+    }
+
+    struct PairRun
+    {
+        Signal left, right;
+        std::vector<double> leftState, rightState;
+        int nextRandom;
+    };
+
+    // Everything of a chip's audio state that its read-outs show.
+    std::vector<double> stateOf (const stk::BBDelay& c)
+    {
+        std::vector<double> v { c.getSmoothedRegen(), c.getSmoothedTexture(), c.getSmoothedGate(), c.getSmoothedDepth(),
+                                c.getSmoothedDelayTime(), c.getDelayClamped(), c.getLowPassedDelay(), c.getLineDelay(),
+                                c.getLastRandom(), c.getHissFilter().s1, c.getHissFilter().s2 };
+
+        auto add = [&v] (const auto& f)
+        {
+            for (size_t i = 0; i <= f.order; ++i)
+            {
+                v.push_back (f.in[i]);
+                v.push_back (f.out[i]);
+            }
+        };
+
+        add (c.getInputFilter());
+        add (c.getOutputFilter1());
+        add (c.getOutputFilter2());
+        add (c.getCompressorEnvelope());
+        add (c.getExpanderEnvelope());
+        return v;
+    }
+
+    // The first index where the two differ in any bit (signed zeros and NaN payloads included), or the size.
+    size_t firstDifference (const std::vector<double>& a, const std::vector<double>& b)
+    {
+        if (a.size() != b.size())
+            return 0;
+
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::memcmp (&a[i], &b[i], sizeof (double)) != 0)
+                return i;
+
+        return a.size();
+    }
+}
+
+class BBDelayPair : public ::testing::TestWithParam<std::tuple<PairCase, int>> {};
+
+TEST_P (BBDelayPair, LanesGiveTheBitsOfTheChipsRunOneAfterTheOther)
+{
+    const auto& [c, blockSize] = GetParam();
+    const size_t length = 6000, block = (size_t) blockSize;
+    const auto inLeft = noise (length, 0.6, 101);
+    const auto inRight = c.monoSource ? inLeft : noise (length, 0.6, 202);
+
+    auto render = [&] (bool sideBySide)
+    {
+        Chip left (c.rate, c.left, (unsigned) blockSize), right (c.rate, c.right, (unsigned) blockSize);
+        PairRun run { inLeft, inRight, {}, {}, 0 };
+        stk::seedRandom15 (4242);
+        bool changed = false, muted = false;
+
+        for (size_t start = 0; start < length; start += block)
+        {
+            // Halfway every glide gets somewhere to go; later, optionally, the mute.
+            if (! changed && start >= length / 2)
+            {
+                for (auto* chip : { left.chip.get(), right.chip.get() })
+                {
+                    chip->setDelayTime (chip->getDelayTime() * 0.5 + 0.002);
+                    chip->setTexture (static_cast<float> (1.0 - chip->getTexture()));
+                    chip->setModDepth (static_cast<float> (chip->getModDepth() * 0.5));
+                    chip->setRegen (4.0 * chip->getRegen() * 0.5);
+                }
+                changed = true;
+            }
+
+            if (c.muteLate && ! muted && start >= 3 * length / 4)
+            {
+                left.chip->mute();
+                right.chip->mute();
+                muted = true;
+            }
+
+            const int n = (int) std::min (block, length - start);
+
+            if (sideBySide)
+            {
+                stk::BBDelay::processPair (*left.chip, *right.chip, run.left.data() + start, run.right.data() + start, n);
+            }
+            else
+            {
+                left.chip->process (run.left.data() + start, n);
+                right.chip->process (run.right.data() + start, n);
+            }
+        }
+
+        run.leftState = stateOf (*left.chip);
+        run.rightState = stateOf (*right.chip);
+        run.nextRandom = stk::random15();
+        return run;
+    };
+
+    const auto oneAfterTheOther = render (false);
+    const auto sideBySide = render (true);
+
+    EXPECT_EQ (firstDifference (sideBySide.left, oneAfterTheOther.left), length) << "left output";
+    EXPECT_EQ (firstDifference (sideBySide.right, oneAfterTheOther.right), length) << "right output";
+    EXPECT_EQ (firstDifference (sideBySide.leftState, oneAfterTheOther.leftState), oneAfterTheOther.leftState.size()) << "left state";
+    EXPECT_EQ (firstDifference (sideBySide.rightState, oneAfterTheOther.rightState), oneAfterTheOther.rightState.size()) << "right state";
+    EXPECT_EQ (sideBySide.nextRandom, oneAfterTheOther.nextRandom) << "random values taken";
+}
+
+INSTANTIATE_TEST_SUITE_P (Settings, BBDelayPair, ::testing::Combine (::testing::ValuesIn (pairCases()), ::testing::Values (1, 37, 512)),
+                          [] (const auto& info)
+                          {
+                              return std::string (std::get<0> (info.param).name) + "_Block" + std::to_string (std::get<1> (info.param));
+                          });

@@ -1,7 +1,10 @@
 // The gliding two-channel filter stage and its smoothed biquads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include "dsp/MStereoFilter.h"
 
 namespace
@@ -237,4 +240,77 @@ TEST (MStereoFilterTest, InvalidRateKeepsTheLastValidOne)
     filter.process (block);
     for (int n = 0; n < 512; ++n)
         ASSERT_TRUE (std::isfinite (block.getSample (0, n)));
+}
+
+// Two biquads side by side (processPair, one per SIMD lane where SSE2 is there) against the same
+// two run one after the other: the same bits out and the same glides and memory left behind,
+// with both gliding, one settled beside a gliding one, and both settled.
+TEST (MSmoothedBiquadTest, PairGivesTheBitsOfTheTwoRunOneAfterTheOther)
+{
+    struct Targets { double b0, b1, b2, a1, a2; };
+    const Targets lowPass { 0.00460393503869413, 0.00920787007738826, 0.00460393503869413, -1.7990716205819013, 0.8174873607366778 };
+    const Targets highPass { 0.9041397453296448, -1.8082794906592896, 0.9041397453296448, -1.7990716205819013, 0.8174873607366778 };
+
+    juce::Random random (31);
+    std::vector<double> inLeft (30000), inRight (30000);
+    for (size_t i = 0; i < inLeft.size(); ++i)
+    {
+        inLeft[i] = random.nextDouble() - 0.5;
+        inRight[i] = i % 3000 < 1500 ? random.nextDouble() - 0.5 : 0.0;   // stretches of silence: the memory snaps to 0
+    }
+
+    for (const int blockSize : { 1, 37, 512 })
+    {
+        auto render = [&] (bool sideBySide)
+        {
+            MSmoothedBiquad left, right;
+            for (auto* b : { &left, &right })
+                b->prepare (specOf (48000.0, (juce::uint32) blockSize));
+
+            std::vector<double> outLeft = inLeft, outRight = inRight;
+            const size_t length = inLeft.size();
+
+            for (size_t start = 0; start < length; start += (size_t) blockSize)
+            {
+                // Both glide from pass-through; with blocks of 512 the left settles after about
+                // 6300 samples while the right glides toward one target after the other until
+                // 15000, and both have settled by the end.
+                if (start == 0)
+                {
+                    left.setTargets (lowPass.b0, lowPass.b1, lowPass.b2, lowPass.a1, lowPass.a2);
+                    right.setTargets (highPass.b0, highPass.b1, highPass.b2, highPass.a1, highPass.a2);
+                }
+                if (start < 15000 && start / 5000 != (start + (size_t) blockSize) / 5000)
+                {
+                    const auto& t = (start / 5000) % 2 == 0 ? lowPass : highPass;
+                    right.setTargets (t.b0, t.b1, t.b2, t.a1, t.a2);
+                }
+
+                const int n = (int) std::min ((size_t) blockSize, length - start);
+                if (sideBySide)
+                    MSmoothedBiquad::processPair (left, right, outLeft.data() + start, outRight.data() + start, n);
+                else
+                {
+                    left.process (outLeft.data() + start, n);
+                    right.process (outRight.data() + start, n);
+                }
+            }
+
+            std::vector<double> all (outLeft);
+            all.insert (all.end(), outRight.begin(), outRight.end());
+            for (const auto* b : { &left, &right })
+                for (int i = 0; i < MSmoothedBiquad::numCoefficients; ++i)
+                    all.push_back (b->getCurrent (i));
+            for (const auto* b : { &left, &right })
+                all.insert (all.end(), { b->getState (0), b->getState (1) });
+            return all;
+        };
+
+        const auto oneAfterTheOther = render (false);
+        const auto sideBySide = render (true);
+        ASSERT_EQ (sideBySide.size(), oneAfterTheOther.size());
+        for (size_t i = 0; i < sideBySide.size(); ++i)
+            ASSERT_EQ (std::memcmp (&sideBySide[i], &oneAfterTheOther[i], sizeof (double)), 0)
+                << "block " << blockSize << ", value " << i << ": " << sideBySide[i] << " vs " << oneAfterTheOther[i];
+    }
 }

@@ -159,9 +159,17 @@ TEST (StkFramesTest, ReallocatesOnlyWhenGrowingAndFills)
     EXPECT_EQ (frames.capacity(), 16u);
     EXPECT_EQ (frames[15], -1.0);
 
+    // Growing keeps the contents and reserves exactly the new size (a vector left to grow by
+    // itself would take up to twice as much: 32 here).
     frames.resize (5, 4);
     EXPECT_EQ (frames.size(), 20u);
-    EXPECT_GE (frames.capacity(), 20u);
+    EXPECT_EQ (frames.capacity(), 20u);
+    EXPECT_EQ (frames[15], -1.0);
+
+    frames.resize (21, 1, 2.0);
+    EXPECT_EQ (frames.capacity(), 21u);
+    EXPECT_EQ (frames[20], 2.0);
+    frames.resize (5, 4, -1.0);
 
     stk::StkFrames copy (frames);
     EXPECT_EQ (copy.size(), 20u);
@@ -417,6 +425,33 @@ TEST (Random15Test, SeededSequenceAndBipolarScale)
     stk::seedRandom15 (12345);
     EXPECT_EQ (stk::randomBipolar(), 0.310302734375);
     EXPECT_EQ (stk::randomBipolar(), -0.390380859375);
+}
+
+TEST (Random15Test, ValuesTakenInOneStepAreTheNextValuesOfTheSequence)
+{
+    // The same sequence as above: three values taken at once, then the fourth from the generator.
+    const int expected[] = { 21468, 9988, 22117, 3498, 16927, 16045, 19741, 12122 };
+
+    stk::seedRandom15 (12345);
+    uint32_t state = stk::takeRandom15 (3);
+    for (int i = 0; i < 3; ++i)
+    {
+        state = stk::nextRandom15State (state);
+        EXPECT_EQ (stk::random15Of (state), expected[i]);
+    }
+    EXPECT_EQ (stk::random15(), expected[3]);
+
+    // Skipping ahead lands where as many single steps land, for counts with every bit pattern.
+    EXPECT_EQ (stk::random15Of (stk::advanceRandom15State (12345u, 6)), expected[5]);
+    EXPECT_EQ (stk::advanceRandom15State (777u, 0), 777u);
+
+    for (const uint32_t steps : { 1u, 2u, 37u, 512u, 1024u, 65535u, 1000003u })
+    {
+        uint32_t stepped = 777u;
+        for (uint32_t i = 0; i < steps; ++i)
+            stepped = stk::nextRandom15State (stepped);
+        EXPECT_EQ (stk::advanceRandom15State (777u, steps), stepped) << steps << " steps";
+    }
 }
 
 TEST (NoiseTest, UsesTheSharedSeededGeneratorAndStaysBelowOne)
