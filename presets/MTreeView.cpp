@@ -1,6 +1,8 @@
 #include "presets/MTreeView.h"
 #include "presets/MTreeViewItem.h"
 
+#include <utility>
+
 MTreeView::MTreeView (const juce::String& name)
     : juce::TreeView (name)
 {
