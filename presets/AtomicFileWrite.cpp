@@ -9,13 +9,22 @@
 
 namespace
 {
-    // ".<name>.k562-tmp-<8 hex digits>": hidden, so no list shows it, and never a preset name.
+    // ".k562-tmp-<16 hex digits>" beside the target: hidden, so no list shows it, never a preset
+    // name, and of one short length whatever the target is called, so a target whose name is as
+    // long as the file system allows can still be replaced. Earlier versions named it
+    // ".<name>.k562-tmp-<8 hex digits>"; those left behind are still recognised.
     const juce::String temporaryMarker { ".k562-tmp-" };
 
     juce::File temporaryFileFor (const juce::File& target)
     {
-        const auto suffix = juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8);
-        return target.getSiblingFile ("." + target.getFileName() + temporaryMarker + suffix);
+        auto& random = juce::Random::getSystemRandom();
+        const auto suffix = juce::String::toHexString ((juce::uint64) random.nextInt64()).paddedLeft ('0', 16);
+        return target.getSiblingFile (temporaryMarker + suffix);
+    }
+
+    bool isHexDigits (const juce::String& text, int length)
+    {
+        return text.length() == length && text.containsOnly ("0123456789abcdef");
     }
 
     bool writeAll (int fd, const char* bytes, size_t size)
@@ -34,11 +43,13 @@ namespace
         return true;
     }
 
-    bool writeTemporary (const juce::File& temp, const void* data, size_t size)
+    enum class Written { yes, failed, notOpened, nameTaken };
+
+    Written writeTemporary (const juce::File& temp, const void* data, size_t size)
     {
         const int fd = ::open (temp.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0)
-            return false;
+            return errno == EEXIST ? Written::nameTaken : Written::notOpened;
 
         struct stat info {};
         const bool ok = writeAll (fd, static_cast<const char*> (data), size)
@@ -46,7 +57,7 @@ namespace
                          && ::fstat (fd, &info) == 0
                          && (size_t) info.st_size == size;
 
-        return ::close (fd) == 0 && ok;
+        return ::close (fd) == 0 && ok ? Written::yes : Written::failed;
     }
 
     bool writeThenMove (const juce::File& target, const void* data, size_t size, bool mayReplace)
@@ -54,14 +65,24 @@ namespace
         if (data == nullptr || size == 0 || target.getFullPathName().isEmpty() || target.isDirectory())
             return false;
 
-        const auto temp = temporaryFileFor (target);
-        const bool moved = writeTemporary (temp, data, size)
-                            && (mayReplace ? ::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0
-                                           : renameWithoutReplacing (temp, target));
-        if (! moved)
-            ::unlink (temp.getFullPathName().toRawUTF8());
+        // A name already taken is never opened (O_EXCL): another name is drawn.
+        for (int attempt = 0; attempt < 8; ++attempt)
+        {
+            const auto temp = temporaryFileFor (target);
+            const auto written = writeTemporary (temp, data, size);
+            if (written == Written::nameTaken)
+                continue;
 
-        return moved;
+            const bool moved = written == Written::yes
+                                && (mayReplace ? ::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0
+                                               : renameWithoutReplacing (temp, target));
+            if (! moved && written != Written::notOpened)
+                ::unlink (temp.getFullPathName().toRawUTF8());
+
+            return moved;
+        }
+
+        return false;
     }
 }
 
@@ -85,12 +106,12 @@ namespace AtomicFileWrite
     bool isTemporaryFile (const juce::File& file)
     {
         const auto name = file.getFileName();
-        const auto marker = name.lastIndexOf (temporaryMarker);
-        if (! name.startsWithChar ('.') || marker <= 1)
-            return false;
+        if (name.startsWith (temporaryMarker))
+            return isHexDigits (name.substring (temporaryMarker.length()), 16);
 
-        const auto suffix = name.substring (marker + temporaryMarker.length());
-        return suffix.length() == 8 && suffix.containsOnly ("0123456789abcdef");
+        const auto marker = name.lastIndexOf (temporaryMarker);
+        return name.startsWithChar ('.') && marker > 1
+            && isHexDigits (name.substring (marker + temporaryMarker.length()), 8);
     }
 
     void removeStaleTemporaryFiles (const juce::File& folder, double maxAgeSeconds)

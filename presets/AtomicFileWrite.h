@@ -3,8 +3,9 @@
 #include <juce_core/juce_core.h>
 
 // Preset files are replaced whole or not at all: the bytes go to a hidden temporary file beside
-// the target, every step is checked (open, write, flush to disk, size), and only then does one
-// rename put the new file in the old one's place. Whatever fails, the old file stays as it was.
+// the target (its name short and of one length, so any target name the file system takes will
+// do), every step is checked (open, write, flush to disk, size), and only then does one rename
+// put the new file in the old one's place. Whatever fails, the old file stays as it was.
 namespace AtomicFileWrite
 {
     // False for empty data (never a deletion), a target that is a folder, or any failed step.

@@ -1,6 +1,12 @@
 #include "presets/BrowserFiles.h"
 #include "processor/PluginIds.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
 namespace BrowserFiles
 {
     juce::File childOf (const juce::File& folder, const juce::String& name)
@@ -49,34 +55,29 @@ namespace BrowserFiles
             && ! isHiddenName (file.getFileName()) && ! isDefaultPresetFile (file);
     }
 
-    static bool isVisibleFolderEntry (const juce::DirectoryEntry& entry)
+    juce::Array<juce::File> filesIn (const juce::File& folder)
     {
-        return ! isHiddenName (entry.getFile().getFileName()) && ! entry.isHidden();
-    }
+        juce::Array<juce::File> files;
+        DIR* dir = ::opendir (folder.getFullPathName().toRawUTF8());
+        if (dir == nullptr)
+            return files;
 
-    juce::Array<juce::File> visibleSubFolders (const juce::File& folder)
-    {
-        juce::Array<juce::File> result;
-        if (! folder.isDirectory())
-            return result;
+        const auto base = folder.getFullPathName();
+        while (auto* entry = ::readdir (dir))
+        {
+            const char* name = entry->d_name;
+            if (entry->d_type == DT_DIR || std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
+                continue;
 
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
-            if (isVisibleFolderEntry (entry))
-                result.add (entry.getFile());
+            struct stat info {};
+            if (entry->d_type != DT_REG && ::fstatat (::dirfd (dir), name, &info, 0) == 0 && S_ISDIR (info.st_mode))
+                continue;   // a link to a folder
 
-        return result;
-    }
+            files.add (juce::File (base + "/" + juce::String::fromUTF8 (name)));
+        }
 
-    bool hasVisibleSubFolder (const juce::File& folder)
-    {
-        if (! folder.isDirectory())
-            return false;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
-            if (isVisibleFolderEntry (entry))
-                return true;
-
-        return false;
+        ::closedir (dir);
+        return files;
     }
 }
 
@@ -88,42 +89,5 @@ namespace BrowserFiles
             return {};
 
         return juce::File (path);
-    }
-
-    // Deep enough for any real folder tree; stops a folder linked into itself.
-    static constexpr int maxFolderDepth = 64;
-
-    static bool copyFolderContents (const juce::File& source, const juce::File& destination, int depth)
-    {
-        if (depth > maxFolderDepth || ! destination.createDirectory())
-            return false;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (source, false, "*", juce::File::findFilesAndDirectories))
-        {
-            const auto& from = entry.getFile();
-            const auto to = childOf (destination, from.getFileName());
-
-            if (to == juce::File() || to.exists())
-                return false;
-
-            const auto copied = entry.isDirectory() ? copyFolderContents (from, to, depth + 1)
-                                                    : from.copyFileTo (to);
-            if (! copied)
-                return false;
-        }
-
-        return true;
-    }
-
-    bool copyFolder (const juce::File& source, const juce::File& destination)
-    {
-        if (! source.isDirectory() || destination == juce::File() || destination.exists())
-            return false;
-
-        if (copyFolderContents (source, destination, 0))
-            return true;
-
-        destination.deleteRecursively();
-        return false;
     }
 }

@@ -29,19 +29,14 @@ namespace BrowserFiles
     // An existing preset file that a drag may carry: not hidden, not the Default preset.
     bool isDraggablePreset (const juce::File& file);
 
-    // The visible sub-folders of a folder (no "." names, nothing the file system marks hidden),
-    // in the order the file system delivers them.
-    juce::Array<juce::File> visibleSubFolders (const juce::File& folder);
-    bool hasVisibleSubFolder (const juce::File& folder);
+    // Everything directly in folder that is not a folder (links followed), hidden names too, in
+    // the order the file system gives them: what juce::File::findChildFiles finds with
+    // findFiles, but without looking twice at entries the listing already says are folders.
+    juce::Array<juce::File> filesIn (const juce::File& folder);
 }
 
 namespace BrowserFiles
 {
     // A path from a drag as a file: only absolute paths count ("~" is not expanded to a home folder).
     juce::File fileFromPath (const juce::String& path);
-
-    // Copies a folder with everything in it to `destination`, which must not exist yet. Every
-    // entry is built as a direct child, so no name inside the folder can write anywhere else.
-    // On failure the partial copy is removed again.
-    bool copyFolder (const juce::File& source, const juce::File& destination);
 }

@@ -3,6 +3,7 @@
 #include "presets/BrowserSymbols.h"
 #include "presets/DragDescriptions.h"
 #include "presets/FavoritesFile.h"
+#include "presets/FolderGuard.h"
 #include "presets/MListBox.h"
 #include "presets/PresetFiles.h"
 #include "processor/PluginIds.h"
@@ -73,7 +74,7 @@ void MListBoxModel::showFolder (const juce::File& folder)
     if (! folder.isDirectory())
         return;
 
-    const auto found = folder.findChildFiles (juce::File::findFiles, false, "*");
+    const auto found = BrowserFiles::filesIn (folder);
 
     for (const auto& file : found)
         if (! isDefaultName (file) && isListable (file))
@@ -97,11 +98,12 @@ void MListBoxModel::setFavoritesMode (bool shouldShowFavorites)
         return;
     }
 
-    // Only favourites inside the Presets folder are shown; other lines stay in the file untouched.
+    // Only favourites inside the Presets folder are shown, once links are resolved too; other
+    // lines stay in the file untouched.
     for (const auto& path : favorites)
     {
         const auto file = BrowserFiles::fileFromPath (path);
-        if (file.existsAsFile() && BrowserFiles::hasPresetExtension (file) && BrowserFiles::isInside (file, presetsFolder))
+        if (file.existsAsFile() && BrowserFiles::hasPresetExtension (file) && FolderGuard::isSafeTarget (presetsFolder, file))
             rows.add (file);
     }
 
@@ -119,23 +121,16 @@ void MListBoxModel::loadFavorites()
 
 void MListBoxModel::saveFavorites()
 {
-    if (settings == nullptr)
-        return;
-
-    settings->setValue (FavoritesFile::key, FavoritesFile::join (favorites));
-    settings->saveIfNeeded();
+    if (settings != nullptr)
+        favorites = FavoritesFile::change (*settings, [this] (juce::StringArray& stored) { stored = favorites; });
 }
 
 void MListBoxModel::changeFavorites (const std::function<void (juce::StringArray&)>& change)
 {
     if (settings != nullptr)
-    {
-        settings->reload();
-        loadFavorites();
-    }
-
-    change (favorites);
-    saveFavorites();
+        favorites = FavoritesFile::change (*settings, change);
+    else
+        change (favorites);
 }
 
 static void appendFavorite (juce::StringArray& list, const juce::String& path)

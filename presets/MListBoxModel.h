@@ -10,8 +10,9 @@ class MListBox;
 // the Default preset first and the others by name; in favourites mode the favourite presets that
 // still exist inside the Presets folder. Each row has a star that marks or unmarks its preset.
 //
-// The favourites file is shared by every open editor, so each change reloads it, applies that one
-// change and saves at once: one instance never wipes the stars another has just set.
+// The favourites file is shared by every open editor in every process, so each change reads it
+// afresh, applies that one change and writes it back, all under the file's lock (FavoritesFile):
+// one instance never wipes the stars another has just set.
 class MListBoxModel : public juce::ListBoxModel
 {
 public:
@@ -34,6 +35,7 @@ public:
 
     // Reads the favourites from `settings` (empty lines and case twins dropped).
     void loadFavorites();
+    // Stores this list as the favourites, replacing what the file held.
     void saveFavorites();
     void addFavorite (const juce::String& path);
     void removeFavorite (const juce::String& path);

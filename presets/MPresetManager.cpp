@@ -4,6 +4,7 @@
 #include "presets/SuperRootItem.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetPaths.h"
+#include "presets/TreeRefresh.h"
 #include "processor/PluginIds.h"
 #include "processor/PluginProcessor.h"
 
@@ -65,7 +66,7 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     fileListModel.settings = settingsFile.get();
     fileListModel.loadFavorites();
 
-    addAndMakeVisible (tree);
+    addChildComponent (tree);   // shown with the browser, which lists its folders then
     fileList.setModel (&fileListModel);
     addAndMakeVisible (fileList);
     tree.setColour (juce::TreeView::backgroundColourId, juce::Colours::black.withAlpha (0.9f));
@@ -90,7 +91,7 @@ MPresetManager::MPresetManager (PluginProcessor& p)
     setupButton (deleteButton, deleteLook);
     deleteButton.onClick = [this] { confirmDelete(); };
 
-    deletePanel.onConfirm = [this] { deleteSelected(); deletePanel.setVisible (false); };
+    deletePanel.onConfirm = [this] { deletePanel.setVisible (false); deleteSelected(); };   // which may ask again
     deletePanel.onCancel = [this] { if (deletePanel.isEnabled()) deletePanel.setVisible (false); resized(); };
     addChildComponent (deletePanel);
 
@@ -259,20 +260,7 @@ void MPresetManager::selectFolderItem (const juce::File& folder)
 
 MTreeViewItem* MPresetManager::findItemForFolder (MTreeViewItem* item, const juce::File& folder)
 {
-    if (item == nullptr)
-        return nullptr;
-
-    if (item->folder.getFullPathName() == folder.getFullPathName())
-        return item;
-
-    if (! item->isOpen())
-        item->setOpen (true);
-
-    for (int i = 0; i < item->getNumSubItems(); ++i)
-        if (auto* hit = findItemForFolder (dynamic_cast<MTreeViewItem*> (item->getSubItem (i)), folder))
-            return hit;
-
-    return nullptr;
+    return findItemByPath (item, folder.getFullPathName());
 }
 
 void MPresetManager::revealFile (const juce::File& file)

@@ -114,6 +114,10 @@ private:
     bool isGuarded (const juce::File& target, bool allowFolderItself = false) const;
     bool writeStateTo (const juce::File& target, bool mayReplace);
     void loadStateFrom (const juce::File& file);
+    bool removeItem (const juce::File& item, const juce::String& question);
+
+    // What the user was asked to delete for good (no trash could take it), until answered.
+    juce::File permanentDeletion;
 
     juce::File currentPresetFile;
     std::unique_ptr<juce::PropertiesFile> settingsFile;

@@ -5,6 +5,7 @@
 #include "presets/NoReplaceRename.h"
 #include "presets/BrowserFiles.h"
 #include "presets/BrowserNotify.h"
+#include "presets/FolderGuard.h"
 #include "presets/PresetPaths.h"
 #include "presets/StateChunk.h"
 #include "presets/PresetTrash.h"
@@ -32,7 +33,8 @@ namespace
     }
 
     // The first free "name(k)" beside an existing name, numbered as juce::File does it; built
-    // with childOf, so the name can never leave its folder.
+    // with childOf, so the name can never leave its folder, and cut so that the number still fits
+    // in a file name.
     juce::File nonexistentPresetFile (const juce::File& folder, const juce::String& name)
     {
         auto file = BrowserFiles::childOf (folder, name + extension);
@@ -49,7 +51,11 @@ namespace
         }
 
         do
-            file = BrowserFiles::childOf (folder, prefix + "(" + juce::String (++number) + ")" + extension);
+        {
+            const auto suffix = "(" + juce::String (++number) + ")";
+            const auto room = PresetPaths::maxPresetNameBytes() - (int) suffix.getNumBytesAsUTF8();
+            file = BrowserFiles::childOf (folder, PresetPaths::cutToBytes (prefix, room) + suffix + extension);
+        }
         while (existsInAnyCase (file) && number < 100000);
 
         return file;
@@ -69,7 +75,7 @@ juce::File MPresetManager::selectedRowFile() const
 
 bool MPresetManager::isGuarded (const juce::File& target, bool allowFolderItself) const
 {
-    return PresetPaths::isSafeTarget (presetsFolder, target, allowFolderItself);
+    return FolderGuard::isSafeTarget (presetsFolder, target, allowFolderItself);
 }
 
 void MPresetManager::refreshList()
@@ -160,7 +166,7 @@ void MPresetManager::buttonClicked (juce::Button* button)
 
     // Only from a current preset that lies in the Presets folder.
     const auto folder = currentPresetFile.getParentDirectory();
-    if (currentPresetFile == juce::File() || ! isGuarded (folder, true))
+    if (currentPresetFile == juce::File() || ! FolderGuard::isSafeFolder (presetsFolder, folder))
         return;
 
     rebuildTree (folder);
@@ -335,7 +341,7 @@ void MPresetManager::toggleSaveAsPanel()
 void MPresetManager::savePresetAs (const juce::String& text)
 {
     const auto folder = fileListModel.currentFolder;
-    if (! folder.isDirectory() || ! isGuarded (folder, true))
+    if (! folder.isDirectory() || ! FolderGuard::isSafeFolder (presetsFolder, folder))
     {
         notifyUser ("Save Preset", "Destination folder is invalid.");
         return;
@@ -510,6 +516,8 @@ void MPresetManager::renameSelected (const juce::String& text)
 //==============================================================================
 void MPresetManager::confirmDelete()
 {
+    permanentDeletion = juce::File();
+
     if (selectedRow() < 0)
     {
         // Deleting a folder needs the folder shown: never from the favourites.
@@ -544,6 +552,28 @@ void MPresetManager::confirmDelete()
     deletePanel.show ("Delete preset '" + file.getFileNameWithoutExtension() + "'?");
 }
 
+// Into the trash; where no trash can take the item, nothing is deleted before the user has said
+// yes to deleting it for good. True when the item has gone.
+bool MPresetManager::removeItem (const juce::File& item, const juce::String& question)
+{
+    const bool confirmed = permanentDeletion == item;
+    permanentDeletion = juce::File();
+
+    if (confirmed)
+        return PresetTrash::deleteForGood (item);
+
+    if (PresetTrash::moveToTrash (item))
+        return true;
+
+    if (item.exists() || item.isSymbolicLink())
+    {
+        permanentDeletion = item;
+        deletePanel.setSingleButton (false);
+        deletePanel.show (question);
+    }
+    return false;
+}
+
 void MPresetManager::deleteSelected()
 {
     if (selectedRow() < 0)
@@ -552,7 +582,7 @@ void MPresetManager::deleteSelected()
         if (fileListModel.favoritesMode || folder == presetsFolder || ! folder.isDirectory() || ! isGuarded (folder))
             return;
 
-        if (! PresetTrash::trashOrDelete (folder))
+        if (! removeItem (folder, "Delete folder '" + folder.getFileName() + "' for good? It cannot go to the trash."))
             return;
 
         const auto parent = folder.getParentDirectory();
@@ -567,7 +597,7 @@ void MPresetManager::deleteSelected()
     if (file.getFullPathName().isEmpty() || countsAsFolder (file) || isDefaultPreset (file) || ! isGuarded (file))
         return;
 
-    if (! PresetTrash::trashOrDelete (file))
+    if (! removeItem (file, "Delete preset '" + file.getFileNameWithoutExtension() + "' for good? It cannot go to the trash."))
         return;
 
     refreshList();
@@ -576,6 +606,8 @@ void MPresetManager::deleteSelected()
 
 void MPresetManager::createNewFolder()
 {
+    // The folder shown is made when it has gone, and the new folder goes into it only when it
+    // lies in the Presets folder once its links are resolved.
     const auto parent = fileListModel.currentFolder;
     if (! isGuarded (parent, true))
         return;
@@ -583,12 +615,15 @@ void MPresetManager::createNewFolder()
     if (! parent.exists())
         parent.createDirectory();
 
+    if (! FolderGuard::isSafeFolder (presetsFolder, parent))
+        return;
+
     auto candidate = BrowserFiles::childOf (parent, "New Folder");
     for (int k = 2; existsInAnyCase (candidate); ++k)
         candidate = BrowserFiles::childOf (parent, "New Folder (" + juce::String (k) + ")");
 
     // The rename panel opens only for a folder that was made.
-    if (! candidate.createDirectory().wasOk() || ! candidate.isDirectory())
+    if (! isGuarded (candidate) || ! candidate.createDirectory().wasOk() || ! candidate.isDirectory())
         return;
 
     fileListModel.showFolder (candidate);

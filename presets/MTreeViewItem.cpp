@@ -2,11 +2,12 @@
 #include "presets/BrowserFiles.h"
 #include "presets/BrowserNotify.h"
 #include "presets/DragDescriptions.h"
+#include "presets/FolderGuard.h"
 #include "presets/MListBox.h"
 #include "presets/MTreeView.h"
 #include "presets/NaturalCompare.h"
 #include "presets/NoReplaceRename.h"
-#include "presets/PresetPaths.h"
+#include "presets/PresetCopy.h"
 #include "presets/PresetFiles.h"
 #include "presets/TreeRefresh.h"
 
@@ -18,27 +19,13 @@ namespace
     // elsewhere is not inside), and a move never replaces what is already there.
     bool isSafeDestination (const juce::File& destination)
     {
-        return destination != juce::File() && PresetPaths::isSafeTarget (getPresetFolder(), destination);
+        return destination != juce::File() && FolderGuard::isSafeTarget (getPresetFolder(), destination);
     }
 
     bool moveInside (const juce::File& source, const juce::File& destination)
     {
-        return PresetPaths::isSafeTarget (getPresetFolder(), source) && renameWithoutReplacing (source, destination);
+        return FolderGuard::isSafeTarget (getPresetFolder(), source) && renameWithoutReplacing (source, destination);
     }
-
-    struct FolderOrder
-    {
-        static int compareElements (juce::TreeViewItem* a, juce::TreeViewItem* b)
-        {
-            const auto& folderA = static_cast<MTreeViewItem*> (a)->folder;
-            const auto& folderB = static_cast<MTreeViewItem*> (b)->folder;
-
-            if (folderA.isDirectory() != folderB.isDirectory())
-                return folderA.isDirectory() ? -1 : 1;
-
-            return naturalCompare (folderA.getFileName(), folderB.getFileName());
-        }
-    };
 
     // Only drags started by the browser's own tree or list are taken.
     bool comesFromBrowser (const juce::DragAndDropTarget::SourceDetails& details)
@@ -52,16 +39,58 @@ namespace
         const auto file = BrowserFiles::fileFromPath (path);
         return BrowserFiles::isDraggablePreset (file) && BrowserFiles::isInside (file, getPresetFolder());
     }
+
+    // What the drops of several files report: anything refused for what it is says so, any
+    // other failure gets the operation's own text.
+    struct CopyTally
+    {
+        int failures = 0, refusals = 0;
+
+        void add (PresetCopy::Result result)
+        {
+            refusals += result == PresetCopy::Result::refused ? 1 : 0;
+            failures += result == PresetCopy::Result::failed ? 1 : 0;
+        }
+
+        void report (const juce::String& title, const juce::String& failureText) const
+        {
+            if (refusals > 0)
+                notifyUser (title, PresetCopy::refusedMessage);
+            else if (failures > 0)
+                notifyUser (title, failureText);
+        }
+    };
 }
 
+// Existing folders first, then by name in natural order.
+struct MTreeViewItem::FolderOrder
+{
+    static int compareElements (juce::TreeViewItem* a, juce::TreeViewItem* b)
+    {
+        const auto* folderA = static_cast<MTreeViewItem*> (a);
+        const auto* folderB = static_cast<MTreeViewItem*> (b);
+
+        if (folderA->sortsAsFolder != folderB->sortsAsFolder)
+            return folderA->sortsAsFolder ? -1 : 1;
+
+        return naturalCompare (folderA->name, folderB->name);
+    }
+};
+
 MTreeViewItem::MTreeViewItem (juce::File folderToShow, FolderCallback callback)
-    : folder (std::move (folderToShow)), onFolderSelected (std::move (callback))
+    : folder (std::move (folderToShow)), onFolderSelected (std::move (callback)), name (folder.getFileName())
 {
 }
 
 bool MTreeViewItem::mightContainSubItems()
 {
-    return BrowserFiles::hasVisibleSubFolder (folder);
+    if (listed)
+        return getNumSubItems() > 0;
+
+    if (hasSubFolders == Answer::unknown)
+        hasSubFolders = FolderListing::hasSubFolder (folder, identitiesUpToHere(), getPresetFolder()) ? Answer::yes : Answer::no;
+
+    return hasSubFolders == Answer::yes;
 }
 
 juce::String MTreeViewItem::getUniqueName() const
@@ -69,23 +98,81 @@ juce::String MTreeViewItem::getUniqueName() const
     return folder.getFullPathName();
 }
 
+bool MTreeViewItem::listsNow() const
+{
+    auto* view = dynamic_cast<MTreeView*> (getOwnerView());
+    return view == nullptr || view->listsFoldersNow();
+}
+
 void MTreeViewItem::itemOpennessChanged (bool isNowOpen)
 {
     if (! isNowOpen)
         return;
+
+    listed = false;
+    if (listsNow())
+        listSubFolders();
+}
+
+void MTreeViewItem::listIfNeeded()
+{
+    if (! listed)
+        listSubFolders();
+}
+
+void MTreeViewItem::listOpenFolders()
+{
+    if (isOpen() && ! listed)
+        listSubFolders();   // the new nodes list themselves as they are added
+
+    for (int i = 0; i < getNumSubItems(); ++i)
+        if (auto* child = dynamic_cast<MTreeViewItem*> (getSubItem (i)))
+            child->listOpenFolders();
+}
+
+std::vector<FolderListing::Identity> MTreeViewItem::identitiesUpToHere()
+{
+    if (! identity.valid)
+        identity = FolderListing::identityOf (folder);
+
+    std::vector<FolderListing::Identity> identities;
+    for (auto* item = this; item != nullptr; item = dynamic_cast<MTreeViewItem*> (item->getParentItem()))
+        if (item->identity.valid)
+            identities.push_back (item->identity);
+
+    return identities;
+}
+
+void MTreeViewItem::listSubFolders()
+{
+    listed = true;
 
     // Only the favourites entry survives a re-listing, so a user's own "FAV" folder shows once.
     for (int i = getNumSubItems(); --i >= 0;)
         if (getSubItem (i)->getUniqueName() != favoritesUniqueName)
             removeSubItem (i, true);
 
-    for (const auto& subFolder : BrowserFiles::visibleSubFolders (folder))
-        addSubItem (new MTreeViewItem (subFolder, onFolderSelected));
+    // A node that no listing made (the owner's) lists only a folder inside the Presets folder.
+    const auto presets = getPresetFolder();
+    const bool madeByListing = identity.valid;
+    if (! madeByListing && ! FolderGuard::isSafeFolder (presets, folder))
+        return;
+
+    for (auto& entry : FolderListing::subFolders (folder, identitiesUpToHere(), presets))
+    {
+        auto* child = new MTreeViewItem (std::move (entry.folder), onFolderSelected);
+        child->identity = entry.identity;
+        addSubItem (child);
+    }
 
     relayoutTreeOwnerAsync (getOwnerView());
 
     if (getNumSubItems() >= 2)
     {
+        for (int i = 0; i < getNumSubItems(); ++i)
+            if (auto* child = dynamic_cast<MTreeViewItem*> (getSubItem (i)))
+                child->sortsAsFolder = child->identity.valid || child->folder.isDirectory();
+
         FolderOrder order;
         sortSubItems (order);
     }
@@ -120,8 +207,7 @@ void MTreeViewItem::paintItem (juce::Graphics& g, int width, int height)
     paintSelectedFill (g, width, height);
 
     g.setColour (juce::Colours::white);
-    g.drawText (folder.getFileName(), indent + 5, 0, juce::jmax (width, 0), height,
-                juce::Justification::centredLeft, true);
+    g.drawText (name, indent + 5, 0, juce::jmax (width, 0), height, juce::Justification::centredLeft, true);
 }
 
 void MTreeViewItem::itemClicked (const juce::MouseEvent&)
@@ -155,7 +241,7 @@ juce::var MTreeViewItem::getDragSourceDescription()
 
 bool MTreeViewItem::acceptsDropsHere() const
 {
-    return folder.isDirectory();
+    return folder.isDirectory() && FolderGuard::isSafeFolder (getPresetFolder(), folder);
 }
 
 bool MTreeViewItem::isInterestedInFileDrag (const juce::StringArray& files)
@@ -175,22 +261,20 @@ void MTreeViewItem::filesDropped (const juce::StringArray& files, int)
     if (! isInterestedInFileDrag (files))
         return;
 
-    int failures = 0;
+    CopyTally tally;
     for (const auto& path : files)
     {
         const auto source = BrowserFiles::fileFromPath (path);
         const auto destination = BrowserFiles::childOf (folder, source.getFileName());
 
-        if (! source.existsAsFile() || ! isSafeDestination (destination) || destination.exists())
-            ++failures;
-        else if (source != destination && ! source.copyFileTo (destination))
-            ++failures;
+        if (! isSafeDestination (destination) || destination.exists())
+            tally.add (PresetCopy::Result::failed);
+        else
+            tally.add (PresetCopy::copyFile (source, destination));
     }
 
     refreshAndSelect (*this, folder);
-
-    if (failures > 0)
-        notifyUser ("Import Preset", "Some files could not be copied.");
+    tally.report ("Import Preset", "Some files could not be copied.");
 }
 
 bool MTreeViewItem::isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails& details)
@@ -248,13 +332,20 @@ void MTreeViewItem::dropFolder (const juce::File& source, bool copy)
         return;
     }
 
-    const auto done = isSafeDestination (destination)
-                   && (copy ? BrowserFiles::copyFolder (source, destination) : moveInside (source, destination));
+    auto result = PresetCopy::Result::failed;
+    if (isSafeDestination (destination))
+    {
+        if (! copy)
+            result = moveInside (source, destination) ? PresetCopy::Result::copied : PresetCopy::Result::failed;
+        else if (FolderGuard::isSafeFolder (getPresetFolder(), source))
+            result = PresetCopy::copyFolder (source, destination);
+    }
 
-    if (! done)
+    if (result != PresetCopy::Result::copied)
     {
         notifyUser (copy ? "Copy Folder" : "Move Folder",
-                    juce::String (copy ? "Copy" : "Move") + " failed. Check permissions or disk.");
+                    result == PresetCopy::Result::refused ? juce::String (PresetCopy::refusedMessage)
+                                                          : juce::String (copy ? "Copy" : "Move") + " failed. Check permissions or disk.");
         return;
     }
 
@@ -266,16 +357,18 @@ void MTreeViewItem::dropFolder (const juce::File& source, bool copy)
 
 void MTreeViewItem::dropPresets (const juce::StringArray& paths, bool copy)
 {
-    int failures = 0;
+    CopyTally tally;
     for (const auto& path : paths)
     {
         const auto source = BrowserFiles::fileFromPath (path);
         const auto destination = BrowserFiles::childOf (folder, source.getFileName());
 
         if (! isSafeDestination (destination) || destination.exists())
-            ++failures;
-        else if (! (copy ? source.copyFileTo (destination) : moveInside (source, destination)))
-            ++failures;
+            tally.add (PresetCopy::Result::failed);
+        else if (copy)
+            tally.add (PresetCopy::copyFile (source, destination));
+        else if (! moveInside (source, destination))
+            tally.add (PresetCopy::Result::failed);
     }
 
     rebuildTreeAsync (*this, folder);
@@ -283,7 +376,6 @@ void MTreeViewItem::dropPresets (const juce::StringArray& paths, bool copy)
     if (onFolderSelected)
         onFolderSelected (folder);
 
-    if (failures > 0)
-        notifyUser (copy ? "Copy Preset" : "Move Preset",
-                    juce::String ("Some files could not be ") + (copy ? "copied." : "moved."));
+    tally.report (copy ? "Copy Preset" : "Move Preset",
+                  juce::String ("Some files could not be ") + (copy ? "copied." : "moved."));
 }

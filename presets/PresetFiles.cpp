@@ -1,5 +1,6 @@
 #include "presets/PresetFiles.h"
 #include "presets/AtomicFileWrite.h"
+#include "presets/FolderGuard.h"
 #include "presets/StateChunk.h"
 #include "processor/PluginIds.h"
 
@@ -147,8 +148,18 @@ void loadDefaultPreset (const PresetFiles& presetFiles, juce::AudioProcessor& pr
         files.add (juce::File (path));
 
     juce::MemoryBlock data;
-    if (StateChunk::readFile (PresetFiles::chooseDefaultFile (files), data) && data.getSize() > 0)
+    if (StateChunk::readFile (findDefaultPreset (presetFiles, files), data) && data.getSize() > 0)
         processor.setStateInformation (data.getData(), (int) data.getSize());
+}
+
+juce::File findDefaultPreset (const PresetFiles& presetFiles, const juce::Array<juce::File>& files)
+{
+    if (const auto chosen = PresetFiles::chooseDefaultFile (files); chosen != juce::File())
+        return chosen;
+
+    // A folder that cannot be listed scans as empty: what is at the exact path then counts.
+    const auto exact = presetFiles.getDefaultFile();
+    return somethingIsAt (exact) ? exact : juce::File();
 }
 
 // An existing size node takes the new value; a missing one is added with the standard size,
@@ -174,10 +185,11 @@ void saveDefaultSize (const PresetFiles& presetFiles, float width, float height)
     if (state == nullptr)
         return;
 
-    // One Default file is read and rewritten, and only a regular file that could be read.
-    const auto defaultFile = PresetFiles::chooseDefaultFile (findPresetFiles (presetFiles));
+    // The Default file that loading applies is the one read and rewritten, and only a regular
+    // file that could be read.
+    const auto defaultFile = findDefaultPreset (presetFiles, findPresetFiles (presetFiles));
     juce::MemoryBlock data;
-    if (! StateChunk::readFile (defaultFile, data))
+    if (! FolderGuard::isSafeTarget (presetFiles.getFolder(), defaultFile) || ! StateChunk::readFile (defaultFile, data))
         return;
 
     // The file is rewritten from a clean tree, never from its XML as it came.

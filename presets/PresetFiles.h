@@ -51,5 +51,10 @@ juce::StringArray ensureDefaultPresetExists (const PresetFiles& presetFiles, con
 // Creates the Default preset when it is missing and applies it to the processor.
 void loadDefaultPreset (const PresetFiles& presetFiles, juce::AudioProcessor& processor);
 
-// Writes the given editor size into the one Default preset file only.
+// The one Default preset, as loading picks it and "Set Default Size" rewrites it: the choice of
+// chooseDefaultFile among files (the folder's preset files), else, when the folder could not be
+// listed, whatever is at the exact path. Invalid when there is none.
+juce::File findDefaultPreset (const PresetFiles& presetFiles, const juce::Array<juce::File>& files);
+
+// Writes the given editor size into the Default preset file that loading picks, and only that.
 void saveDefaultSize (const PresetFiles& presetFiles, float width, float height);

@@ -1,63 +1,19 @@
 #include "presets/PresetPaths.h"
+#include "presets/FolderGuard.h"
 #include "processor/PluginIds.h"
-
-#include <filesystem>
-
-namespace
-{
-    bool isBadComponent (const juce::String& component)
-    {
-        return component.isEmpty() || component == "." || component == "..";
-    }
-
-    // True when the relative path text has no empty, "." or ".." component.
-    bool hasOnlyPlainComponents (const juce::String& relativePath)
-    {
-        juce::StringArray components;
-        components.addTokens (relativePath, "/", "");
-        if (components.isEmpty())
-            return false;
-
-        for (const auto& component : components)
-            if (isBadComponent (component))
-                return false;
-
-        return true;
-    }
-
-    std::filesystem::path canonicalOf (const juce::File& file)
-    {
-        std::error_code error;
-        auto path = std::filesystem::weakly_canonical (std::filesystem::path (file.getFullPathName().toStdString()), error);
-        return error ? std::filesystem::path() : path;
-    }
-
-    bool isWithin (const std::filesystem::path& inner, const std::filesystem::path& outer, bool allowSame)
-    {
-        if (inner.empty() || outer.empty())
-            return false;
-
-        const auto innerText = inner.string(), outerText = outer.string();
-        if (innerText == outerText)
-            return allowSame;
-
-        const auto prefix = outerText.back() == '/' ? outerText : outerText + "/";
-        return innerText.rfind (prefix, 0) == 0;
-    }
-}
 
 namespace PresetPaths
 {
     juce::File resolveStoredName (const juce::File& presetsFolder, const juce::String& storedName)
     {
         const auto name = storedName.replaceCharacter ('\\', '/');
-        if (name.isEmpty() || name.startsWithChar ('/') || ! hasOnlyPlainComponents (name))
+        if (name.isEmpty() || name.startsWithChar ('/') || ! FolderGuard::hasOnlyPlainComponents (name))
             return {};
 
         // Joined to the folder's full path, so a leading "~" is a plain name (a preset can be
         // called "~"), never a home folder as juce::File would read it.
         const juce::File file (presetsFolder.getFullPathName() + "/" + name + PluginIds::presetFileExtension);
-        return file.isAChildOf (presetsFolder) ? file : juce::File();
+        return FolderGuard::isSafeTarget (presetsFolder, file) ? file : juce::File();
     }
 
     juce::String storedNameFor (const juce::File& presetsFolder, const juce::File& presetFile)
@@ -66,20 +22,23 @@ namespace PresetPaths
         return relative.dropLastCharacters (PluginIds::presetFileExtension.length());
     }
 
-    bool isSafeTarget (const juce::File& presetsFolder, const juce::File& target, bool allowFolderItself)
+    int maxPresetNameBytes()
     {
-        if (presetsFolder.getFullPathName().isEmpty() || target.getFullPathName().isEmpty())
-            return false;
+        return maxFileNameBytes - (int) PluginIds::presetFileExtension.getNumBytesAsUTF8();
+    }
 
-        if (target == presetsFolder)
-            return allowFolderItself;
-
-        if (! target.isAChildOf (presetsFolder)
-             || ! hasOnlyPlainComponents (target.getRelativePathFrom (presetsFolder)))
-            return false;
-
-        // The target's parent, with every link resolved, must still lie in the folder.
-        return isWithin (canonicalOf (target.getParentDirectory()), canonicalOf (presetsFolder), true);
+    juce::String cutToBytes (const juce::String& text, int maxBytes)
+    {
+        int bytes = 0;
+        auto end = text.getCharPointer();
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        {
+            bytes += (int) juce::CharPointer_UTF8::getBytesRequiredFor (*p);
+            if (bytes > maxBytes)
+                return juce::String (text.getCharPointer(), end);
+            end = p + 1;
+        }
+        return text;
     }
 
     juce::File findCaseTwin (const juce::File& file)
@@ -99,7 +58,6 @@ namespace PresetPaths
 
 juce::String makeLegalPresetName (const juce::String& text)
 {
-    return juce::File::createLegalFileName (text.trim())
-               .trimCharactersAtStart (". ")
-               .trimCharactersAtEnd (". ");
+    const auto legal = juce::File::createLegalFileName (text.trim()).trimCharactersAtStart (". ");
+    return PresetPaths::cutToBytes (legal, PresetPaths::maxPresetNameBytes()).trimCharactersAtEnd (". ");
 }

@@ -10,26 +10,29 @@ namespace PresetPaths
     // The file that a stored "qv_k562_presetname" value names: the value is a path relative to
     // the Presets folder without the extension. "\" counts as "/". An empty value, a value that
     // starts with "/", or one with an empty, "." or ".." component gives an empty file, as does
-    // anything that would not lie inside the folder. A leading "~" is part of a name, never the
-    // home folder.
+    // anything that would not lie inside the folder, also once links are resolved (a name
+    // through a linked folder that points elsewhere). A leading "~" is part of a name, never
+    // the home folder.
     juce::File resolveStoredName (const juce::File& presetsFolder, const juce::String& storedName);
 
     // The value stored for a preset file: its path relative to the Presets folder with "/" as
     // separator and without the preset extension.
     juce::String storedNameFor (const juce::File& presetsFolder, const juce::File& presetFile);
 
-    // The one guard that every operation which writes, renames, moves or deletes asks first:
-    // the target lies strictly inside the Presets folder (or is the folder itself when that is
-    // allowed), lexically and after links are resolved, so a linked sub-folder that points
-    // elsewhere does not count as inside. The target itself may be a link: operations act on the
-    // link, never on what it points to.
-    bool isSafeTarget (const juce::File& presetsFolder, const juce::File& target, bool allowFolderItself = false);
+    // File names take at most 255 bytes of UTF-8; a preset's name leaves room for the extension.
+    inline constexpr int maxFileNameBytes = 255;
+    int maxPresetNameBytes();
+
+    // The longest start of text that takes at most maxBytes bytes of UTF-8, cut between two
+    // characters, never inside one.
+    juce::String cutToBytes (const juce::String& text, int maxBytes);
 
     // A sibling of file (not file itself) whose name equals file's name ignoring case.
     juce::File findCaseTwin (const juce::File& file);
 }
 
 // A typed name made fit for a preset or folder name: trimmed, stripped of the characters file
-// names cannot hold, of leading dots and blanks (so it never names a hidden file) and of trailing
-// dots and blanks. The result may be empty.
+// names cannot hold, of leading dots and blanks (so it never names a hidden file), cut to fit a
+// file name with the preset extension (in bytes, between two characters) and stripped of
+// trailing dots and blanks. The result may be empty.
 juce::String makeLegalPresetName (const juce::String& text);

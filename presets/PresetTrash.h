@@ -2,19 +2,28 @@
 
 #include <juce_core/juce_core.h>
 
-// Deleting a preset or a folder of presets puts it in the desktop's trash, as file managers do
-// (the freedesktop.org layout: <data home>/Trash/files and Trash/info/<name>.trashinfo), so a
-// user can get it back. The trash folders are created when missing.
+// Deleting a preset or a folder of presets puts it in the desktop's trash, as file managers do,
+// so that a user can get it back. The freedesktop.org layout: an item on the file system of the
+// home trash ($XDG_DATA_HOME/Trash, or ~/.local/share/Trash) goes there; an item on another file
+// system goes to the trash at the top of its own: $topdir/.Trash/$uid when $topdir/.Trash is a
+// real folder (not a link) with the sticky bit, else $topdir/.Trash-$uid. Each trash holds
+// files/ (the items) and info/ (one .trashinfo record per item); what is missing is made, for
+// the user alone.
 namespace PresetTrash
 {
-    // The trash folder: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash.
+    // The home trash.
     juce::File getTrashFolder();
 
-    // Moves file or folder into the trash by one rename (a link is moved as the link) with its
-    // .trashinfo record. False when anything fails; the item is then where it was.
+    // The trash that would take item (its folder holding files/ and info/), or an invalid file
+    // when none can (its file system has no trash we may use).
+    juce::File trashFor (const juce::File& item);
+
+    // Moves file or folder into its trash by one rename (a link is moved as the link), after
+    // its .trashinfo record is written under a name no other deletion can take. False when
+    // anything fails: the item is then where it was, and no record is left.
     bool moveToTrash (const juce::File& item);
 
-    // Into the trash, or when that fails, deleted: a folder with its content, never following
-    // links into other folders. False when the item did not exist or still exists afterwards.
-    bool trashOrDelete (const juce::File& item);
+    // Deletes for good: a folder with its content, never following links into other folders.
+    // False when the item did not exist or still exists afterwards.
+    bool deleteForGood (const juce::File& item);
 }

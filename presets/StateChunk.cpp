@@ -2,6 +2,7 @@
 #include "processor/PluginIds.h"
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <cerrno>
  #include <fcntl.h>
  #include <sys/stat.h>
  #include <unistd.h>
@@ -459,76 +460,94 @@ juce::ValueTree makeCleanTree (const juce::XmlElement& xml,
     return tree;
 }
 
-bool readFile (const juce::File& file, juce::MemoryBlock& data)
+FileRead readPresetFile (const juce::File& file, juce::MemoryBlock& data, bool followLinks)
 {
     data.reset();
 
    #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
     // Non-blocking, so a FIFO cannot hold the open; the type is checked on the open descriptor,
     // so nothing can be swapped in between the check and the read.
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open (file.getFullPathName().toRawUTF8(),
+                           O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
     if (fd < 0)
-        return false;
+        return errno == ELOOP || errno == ENXIO ? FileRead::refused : FileRead::unreadable;
 
+    const size_t cap = maxBytes + headerSize + 1;
     struct stat info {};
-    bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && (juce::uint64) info.st_size <= maxBytes + headerSize + 1;
-
-    if (ok)
+    if (::fstat (fd, &info) != 0)
     {
-        const size_t cap = maxBytes + headerSize + 1;
-        size_t capacity = juce::jlimit ((size_t) 1, cap + 1, (size_t) info.st_size + 1);
-        size_t used = 0;
-        data.setSize (capacity);
+        ::close (fd);
+        return FileRead::unreadable;
+    }
+    if (! S_ISREG (info.st_mode) || (juce::uint64) info.st_size > cap)
+    {
+        ::close (fd);
+        return FileRead::refused;
+    }
 
-        for (;;)
+    auto result = FileRead::read;
+    size_t capacity = juce::jlimit ((size_t) 1, cap + 1, (size_t) info.st_size + 1);
+    size_t used = 0;
+    data.setSize (capacity);
+
+    for (;;)
+    {
+        if (used == capacity)
         {
-            if (used == capacity)
+            if (capacity > cap)
             {
-                if (capacity > cap)
-                {
-                    ok = false;   // grew past the cap while being read
-                    break;
-                }
-                capacity = juce::jmin (cap + 1, capacity * 2);
-                data.setSize (capacity);
-            }
-
-            const auto got = ::read (fd, static_cast<char*> (data.getData()) + used, capacity - used);
-            if (got < 0)
-            {
-                if (errno == EINTR)
-                    continue;
-                ok = false;
+                result = FileRead::refused;   // grew past the cap while being read
                 break;
             }
-            if (got == 0)
-                break;
-            used += (size_t) got;
+            capacity = juce::jmin (cap + 1, capacity * 2);
+            data.setSize (capacity);
         }
 
-        ok = ok && used <= cap;
-        data.setSize (ok ? used : 0);
+        const auto got = ::read (fd, static_cast<char*> (data.getData()) + used, capacity - used);
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            result = FileRead::unreadable;
+            break;
+        }
+        if (got == 0)
+            break;
+        used += (size_t) got;
     }
 
     ::close (fd);
-    if (! ok)
+    if (result == FileRead::read && used > cap)
+        result = FileRead::refused;
+
+    if (result == FileRead::read)
+        data.setSize (used);
+    else
         data.reset();
-    return ok;
+    return result;
    #else
-    if (! file.existsAsFile() || file.getSize() > (juce::int64) (maxBytes + headerSize + 1))
-        return false;
+    juce::ignoreUnused (followLinks);
+    if (! file.existsAsFile())
+        return FileRead::unreadable;
+    if (file.getSize() > (juce::int64) (maxBytes + headerSize + 1))
+        return FileRead::refused;
 
     juce::FileInputStream in (file);
     if (! in.openedOk())
-        return false;
+        return FileRead::unreadable;
 
     const auto got = in.readIntoMemoryBlock (data, (juce::ssize_t) (maxBytes + headerSize + 2));
     if (got > maxBytes + headerSize + 1)
     {
         data.reset();
-        return false;
+        return FileRead::refused;
     }
-    return true;
+    return FileRead::read;
    #endif
+}
+
+bool readFile (const juce::File& file, juce::MemoryBlock& data)
+{
+    return readPresetFile (file, data, true) == FileRead::read;
 }
 }

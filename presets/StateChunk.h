@@ -43,6 +43,12 @@ namespace StateChunk
     // blocking open, and only up to maxBytes. False, with data emptied, for anything else.
     bool readFile (const juce::File& file, juce::MemoryBlock& data);
 
+    // The same read, telling a file that is refused for what it is (a link where links are not
+    // followed, a folder, a FIFO, a device, a socket, or over the cap) from one that could not
+    // be read (missing, no permission, a read error). Data is emptied unless read.
+    enum class FileRead { read, refused, unreadable };
+    FileRead readPresetFile (const juce::File& file, juce::MemoryBlock& data, bool followLinks);
+
     // Whether the text is one finite number in plain decimal or exponent form, nothing else
     // around it ("nan", "inf", "1e999", "5abc" and "" are not).
     bool isFiniteNumber (const juce::String& text);

@@ -7,7 +7,7 @@
 class SuperRootItem : public MTreeViewItem
 {
 public:
-    SuperRootItem() : MTreeViewItem ({}, {}) {}
+    SuperRootItem() : MTreeViewItem ({}, {})   { listed = true; }
 
     bool mightContainSubItems() override                  { return true; }
     juce::String getUniqueName() const override           { return "superRoot"; }

@@ -1,4 +1,5 @@
 #include "presets/TreeRefresh.h"
+#include "presets/MTreeView.h"
 
 namespace
 {
@@ -52,9 +53,23 @@ MTreeViewItem* findItemByPath (MTreeViewItem* start, const juce::String& path)
     if (! start->isOpen())
         start->setOpen (true);
 
+    start->listIfNeeded();
+
+    // Shown, the search passes (and so opens) every node before the hit; hidden, nothing shows
+    // that, and only the way to the path is walked.
+    auto* view = dynamic_cast<MTreeView*> (start->getOwnerView());
+    const bool onlyTheWay = view != nullptr && ! view->listsFoldersNow();
+
     for (int i = 0; i < start->getNumSubItems(); ++i)
-        if (auto* found = findItemByPath (dynamic_cast<MTreeViewItem*> (start->getSubItem (i)), path))
+    {
+        auto* child = dynamic_cast<MTreeViewItem*> (start->getSubItem (i));
+        if (onlyTheWay && child != nullptr && ! path.startsWith (child->folder.getFullPathName() + "/")
+             && child->folder.getFullPathName() != path)
+            continue;
+
+        if (auto* found = findItemByPath (child, path))
             return found;
+    }
 
     return nullptr;
 }
@@ -121,6 +136,12 @@ void relayoutTreeOwnerAsync (juce::TreeView* tree)
 {
     if (tree == nullptr || tree->getParentComponent() == nullptr)
         return;
+
+    if (auto* folderTree = dynamic_cast<MTreeView*> (tree))
+    {
+        folderTree->relayoutOwnerSoon();
+        return;
+    }
 
     juce::MessageManager::callAsync ([owner = juce::Component::SafePointer<juce::Component> (tree->getParentComponent())]
     {

@@ -11,6 +11,7 @@ packages=(
     libgtest-dev googletest
     fonts-roboto-unhinted fonts-dejavu-core
     xvfb xauth
+    bubblewrap
 )
 
 missing=()

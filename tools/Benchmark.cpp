@@ -6,9 +6,10 @@
 //
 // NAME picks the configurations whose name contains it ("everything", "parallel", "defaults",
 // "reset" for the block after a Reset at 192 kHz, "editor" for the editor's openings only,
-// "memory" for the memory of one instance per rate); --rate runs one sample rate only, --block
-// one block size only. The peak memory is the process's high-water mark so far; the rates run in
-// rising order, so a row's figure includes nothing of a higher rate.
+// "memory" for the memory of one instance per rate, "preset tree" for the editor's opening over
+// a large Presets folder); --rate runs one sample rate only, --block one block size only. The peak
+// memory is the process's high-water mark so far; the rates run in rising order, so a row's figure
+// includes nothing of a higher rate.
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -17,12 +18,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "editor/PluginEditor.h"
+#include "presets/MPresetManager.h"
 #include "processor/PluginIds.h"
 #include "processor/PluginProcessor.h"
 #include "tools/FreshHome.h"
@@ -194,6 +197,109 @@ namespace
         std::printf ("\nblock after a Reset, %.0f Hz, %d samples (lasting %.2f ms): %.3f ms, other blocks %.3f ms "
                      "(medians of %d): %s\n", rate, blockSize, blockMs, after, usual, resets,
                      after <= 0.5 * blockMs ? "met (<= half the block)" : "NOT met (<= half the block)");
+    }
+
+    // The editor's opening over a Presets folder of 10,000 folders, against an empty one: the
+    // preset browser must not make a large tree of the user's own freeze the host. Each opening
+    // is timed up to the point where the message loop has handled what the opening posted, since
+    // a host runs that right after it; the median of five openings counts. The browser's first
+    // showing in that editor, which lists the folders, is timed the same way, for information.
+    void measureEditorWithLargePresetTree (PluginProcessor& processor)
+    {
+        const auto presets = processor.presetFiles.getFolder();
+        juce::Array<juce::File> made;
+        auto removeMade = [&made]
+        {
+            for (const auto& folder : made)
+                folder.deleteRecursively();
+            made.clear();
+        };
+
+        auto handlePosted = []
+        {
+            bool handled = false;
+            juce::MessageManager::callAsync ([&handled] { handled = true; });
+            while (! handled)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        };
+
+        auto findManager = [] (juce::Component& top)
+        {
+            std::function<MPresetManager* (juce::Component&)> find = [&find] (juce::Component& c) -> MPresetManager*
+            {
+                if (auto* m = dynamic_cast<MPresetManager*> (&c))
+                    return m;
+                for (auto* child : c.getChildren())
+                    if (auto* m = find (*child))
+                        return m;
+                return nullptr;
+            };
+            return find (top);
+        };
+
+        struct Times { double opening, browser; };
+        auto openOnce = [&]
+        {
+            Times times {};
+            auto start = juce::Time::getMillisecondCounterHiRes();
+            auto editor = std::make_unique<PluginEditor> (processor);
+            const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+            handlePosted();
+            times.opening = juce::Time::getMillisecondCounterHiRes() - start;
+
+            start = juce::Time::getMillisecondCounterHiRes();
+            if (auto* manager = findManager (*editor))
+                manager->toggleBrowser();
+            const auto shown = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+            handlePosted();
+            times.browser = juce::Time::getMillisecondCounterHiRes() - start;
+            return times;
+        };
+
+        auto medianOpening = [&openOnce]
+        {
+            openOnce();   // the artwork is decoded once per process: not part of the comparison
+            std::vector<double> openings, browsers;
+            for (int i = 0; i < 5; ++i)
+            {
+                const auto t = openOnce();
+                openings.push_back (t.opening);
+                browsers.push_back (t.browser);
+            }
+            return Times { median (openings), median (browsers) };
+        };
+
+        struct Shape { const char* name; int top, inner; };
+        const Shape shapes[] = { { "empty Presets folder", 0, 0 },
+                                 { "10,000 folders, flat", 10000, 0 },
+                                 { "10,000 folders, 100 x 99", 100, 99 } };
+
+        std::printf ("\n%-26s %12s %18s\n", "editor over preset tree", "wall ms", "browser shown ms");
+        double empty = 0.0, worst = 0.0;
+        for (const auto& shape : shapes)
+        {
+            removeMade();
+            for (int i = 0; i < shape.top; ++i)
+            {
+                const auto folder = presets.getChildFile ("Folder " + juce::String (i));
+                folder.createDirectory();
+                made.add (folder);
+                for (int j = 0; j < shape.inner; ++j)
+                    folder.getChildFile ("Inner " + juce::String (j)).createDirectory();
+            }
+
+            const auto t = medianOpening();
+            std::printf ("%-26s %12.1f %18.1f\n", shape.name, t.opening, t.browser);
+            std::fflush (stdout);
+            if (shape.top == 0)
+                empty = t.opening;
+            else
+                worst = std::max (worst, t.opening);
+        }
+        removeMade();
+
+        std::printf ("target, editor opening over 10,000 preset folders: %.1f ms more than over none (<= 200): %s\n",
+                     worst - empty, worst - empty <= 200.0 ? "met" : "NOT met");
     }
 
     // One value of /proc/self/status ("VmRSS", "VmHWM") in megabytes, 0 when it cannot be read.
@@ -415,6 +521,9 @@ int main (int argc, char** argv)
 
         if (only.empty() || std::string ("editor").find (only) != std::string::npos)
             measureEditorOpenings (*processor);
+
+        if (only.empty() || std::string ("preset tree").find (only) != std::string::npos)
+            measureEditorWithLargePresetTree (*processor);
     }
 
     juce::File (home).deleteRecursively();

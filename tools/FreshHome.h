@@ -7,6 +7,15 @@
 
 namespace k562tools
 {
+    // Points HOME and the XDG folders JUCE consults at home (which must exist).
+    inline void useHome (const std::string& home)
+    {
+        ::setenv ("HOME", home.c_str(), 1);
+        ::setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        ::setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+        ::unsetenv ("XDG_DOCUMENTS_DIR");
+    }
+
     // Points HOME (and the XDG folders JUCE consults) at a new temporary folder, under
     // $K562_TEST_TMP when it is set and /tmp otherwise. Called before JUCE starts, so every
     // special location resolves inside it; the tests and the benchmark never touch a real home.
@@ -26,10 +35,7 @@ namespace k562tools
         else
             std::abort();
 
-        ::setenv ("HOME", home.c_str(), 1);
-        ::setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-        ::setenv ("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-        ::unsetenv ("XDG_DOCUMENTS_DIR");
+        useHome (home);
         return home;
     }
 }

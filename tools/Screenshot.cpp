@@ -1,12 +1,16 @@
 // k562shot: renders the editor without a host, to look at the product as a user sees it.
 //
-//   k562shot OUT.png [--size WxH] [--set "Name=text" ...] [--about] [--mono] [--clip DB]
+//   k562shot OUT.png [--size WxH] [--set "Name=text" ...] [--about] [--mono] [--clip DB] [--browser]
 //
 // The processor is built and set as asked (parameters by name, through their own text parsing),
 // the editor opens at the given size, its timers run once, and the window is painted to a PNG.
+// --browser opens the preset browser first, as a click on the preset's name does; the Presets
+// folder is that of the fresh home, so under K562_SHOT_PRESETS=DIR it is a copy of DIR.
 #include <iostream>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <filesystem>
 #include "editor/PluginEditor.h"
+#include "presets/PresetFiles.h"
 #include "processor/PluginProcessor.h"
 #include "tools/FreshHome.h"
 
@@ -44,11 +48,11 @@ int main (int argc, char** argv)
         args.add (juce::String::fromUTF8 (argv[i]));
 
     if (args.isEmpty() || args[0].startsWith ("--"))
-        return fail ("usage: k562shot OUT.png [--size WxH] [--set \"Name=text\" ...] [--about] [--mono] [--clip DB]");
+        return fail ("usage: k562shot OUT.png [--size WxH] [--set \"Name=text\" ...] [--about] [--mono] [--clip DB] [--browser]");
 
     const juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
     int width = 1001, height = 609;
-    bool about = false, mono = false;
+    bool about = false, mono = false, browser = false;
     double clip = 0.0;
     juce::StringArray settings;
 
@@ -68,7 +72,19 @@ int main (int argc, char** argv)
         else if (a == "--clip" && hasValue) clip = args[++i].getDoubleValue();
         else if (a == "--about")            about = true;
         else if (a == "--mono")             mono = true;
+        else if (a == "--browser")          browser = true;
         else                                return fail ("unknown argument " + a);
+    }
+
+    // A Presets folder to show, copied as it is (links stay links).
+    if (const auto from = juce::SystemStats::getEnvironmentVariable ("K562_SHOT_PRESETS", {}); from.isNotEmpty())
+    {
+        std::error_code error;
+        std::filesystem::create_directories (getPresetFolder().getParentDirectory().getFullPathName().toStdString(), error);
+        std::filesystem::copy (from.toStdString(), getPresetFolder().getFullPathName().toStdString(),
+                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, error);
+        if (error)
+            return fail ("cannot copy the presets of " + from);
     }
 
     // Shown as the VST3 module shows it.
@@ -104,6 +120,11 @@ int main (int argc, char** argv)
     {
         editor->mainPanel.timerCallback (id);
         editor->timerCallback (id);
+    }
+    if (browser)
+    {
+        editor->mainPanel.presetManager.toggleBrowser();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
     if (about)
     {

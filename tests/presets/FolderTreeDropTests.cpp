@@ -101,15 +101,15 @@ TEST_F (FolderTreeDropTest, RefusalsAndFailuresSayWhatHappened)
           { { "Move Preset", "Some files could not be moved." } } },
         { "same, copying", false, true, "A/p.K562Preset", "A",
           { { "Copy Preset", "Some files could not be copied." } } },
-        { "folder copy breaks half way", true, true, "A/Broken", "B",
-          { { "Copy Folder", "Copy failed. Check permissions or disk." } } },
+        { "folder holding a link", true, true, "A/Broken", "B",
+          { { "Copy Folder", "Links, special files and files over 1 MB cannot be copied." } } },
     };
 
     for (const auto& c : cases)
     {
         SetUp();
         makeTree ({ "A/p.K562Preset", "A/Inner/x.K562Preset", "B/Inner/", "A/Broken/good.K562Preset" });
-        // A link to nothing cannot be copied: the folder copy fails part way.
+        // A folder copy takes no link: it is refused, and what it had copied goes again.
         ASSERT_TRUE (at ("nowhere").createSymbolicLink (at ("A/Broken/zz.K562Preset"), true));
         BrowserTree browser;
         RecordedMessages messages;

@@ -413,6 +413,7 @@ TEST_F (ManagerTest, TreeKeysMoveTheSelectionAndHandOverToTheList)
     makeTree (folder, { "Sub/" });
     writePreset ("Sub/Pad.K562Preset", 3.0f);
     auto& m = makeManager();
+    m.setBrowserVisible (true);   // the keys reach the tree while it is shown
     showFolder (folder);
     pumpMessages (30);
 

@@ -2,6 +2,10 @@
 #include "presets/PresetFiles.h"
 #include "processor/PluginIds.h"
 
+#include <cmath>
+#include <map>
+#include <sys/stat.h>
+
 using namespace k562test;
 
 namespace
@@ -190,6 +194,57 @@ TEST_F (PresetFilesTest, OfTwoDefaultsDifferingInCaseTheExactNameIsUsedAndWritte
     juce::MemoryBlock twinAfter;
     presetFolder().getChildFile ("default.K562Preset").loadFileAsData (twinAfter);
     EXPECT_EQ (twinBefore, twinAfter);
+}
+
+TEST_F (PresetFilesTest, SetDefaultSizeRewritesTheDefaultThatLoadingPicks)
+{
+    // Each Default-named file has a Regen of its own, so the one applied is known by its value.
+    struct Case { const char* name; std::vector<const char*> files; bool exactIsFolder, unlistable; };
+    const Case cases[] = {
+        { "a case twin alone", { "DEFAULT.K562Preset" }, false, false },
+        { "two case twins", { "DEFAULT.K562Preset", "default.K562Preset" }, false, false },
+        { "the exact name and a twin", { "DEFAULT.K562Preset", "Default.K562Preset" }, false, false },
+        { "a folder of the exact name and a twin", { "DEFAULT.K562Preset" }, true, false },
+        { "a folder that cannot be listed", { "Default.K562Preset" }, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SetUp();
+        presetFolder().createDirectory();
+        if (c.exactIsFolder)
+            presetFolder().getChildFile ("Default.K562Preset").createDirectory();
+
+        std::map<float, juce::File> byRegen;
+        float regen = 2.0f;
+        for (auto* name : c.files)
+        {
+            auto xml = stateXml ("K562", { { PluginIds::regen, regen } });
+            auto* width = xml.createNewChildElement ("EXTRA");
+            width->setAttribute ("id", PluginIds::width);
+            width->setAttribute ("value", 1001.0);
+            writeChunk (presetFolder().getChildFile (name), xml);
+            byRegen[regen] = presetFolder().getChildFile (name);
+            regen += 1.0f;
+        }
+
+        if (c.unlistable)
+            ASSERT_EQ (::chmod (presetFolder().getFullPathName().toRawUTF8(), 0300), 0);
+
+        auto p = makeProcessor();
+        const auto applied = byRegen.find (std::round (valueOf (*p, PluginIds::regen)));
+        saveDefaultSize (p->presetFiles, 1400.0f, 851.0f);
+        ::chmod (presetFolder().getFullPathName().toRawUTF8(), 0755);
+
+        ASSERT_NE (applied, byRegen.end()) << c.name << ": no Default file was applied";
+        for (const auto& [value, file] : byRegen)
+        {
+            auto xml = xmlOfFile (file);
+            ASSERT_NE (xml, nullptr) << c.name;
+            EXPECT_EQ (extraNode (*xml, PluginIds::width)->getDoubleAttribute ("value"), file == applied->second ? 1400.0 : 1001.0)
+                << c.name << ": " << file.getFileName();
+        }
+    }
 }
 
 TEST_F (PresetFilesTest, UnwritableFolderOnlyMeansDefaultsStay)

@@ -75,55 +75,70 @@ namespace k562test
         return changed;
     }
 
-    // Makes a folder refuse new entries, renames and deletions for as long as it lives. As root
-    // the permission bits do not stop anyone, so the folder is marked immutable instead.
+    // Makes a folder refuse new entries, renames and deletions for as long as it lives: by its
+    // permission bits where they bind (any user, and root without its override capability, as
+    // in the test sandbox), else by marking it immutable (root with all its capabilities).
     class ScopedReadOnlyFolder
     {
     public:
         explicit ScopedReadOnlyFolder (const juce::File& f) : folder (f)
         {
-            if (::geteuid() != 0)
+            if (::chmod (path(), 0555) == 0 && refusesNewEntries())
             {
-                active = ::chmod (path(), 0555) == 0;
+                how = How::permissions;
                 return;
             }
 
-            const int fd = ::open (path(), O_RDONLY | O_DIRECTORY);
-            int flags = 0;
-            active = fd >= 0 && ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0
-                      && (flags |= FS_IMMUTABLE_FL, ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0);
-            if (fd >= 0)
-                ::close (fd);
+            ::chmod (path(), 0755);
+            if (setImmutable (true))
+            {
+                if (refusesNewEntries())
+                    how = How::immutable;
+                else
+                    setImmutable (false);
+            }
         }
 
         ~ScopedReadOnlyFolder()
         {
-            if (! active)
-                return;
-
-            if (::geteuid() != 0)
-            {
+            if (how == How::permissions)
                 ::chmod (path(), 0755);
-                return;
-            }
-
-            const int fd = ::open (path(), O_RDONLY | O_DIRECTORY);
-            int flags = 0;
-            if (fd >= 0 && ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0)
-            {
-                flags &= ~FS_IMMUTABLE_FL;
-                ::ioctl (fd, FS_IOC_SETFLAGS, &flags);
-            }
-            if (fd >= 0)
-                ::close (fd);
+            else if (how == How::immutable)
+                setImmutable (false);
         }
 
         // False where the file system offers no way to make the folder read-only.
-        bool isActive() const noexcept { return active; }
+        bool isActive() const noexcept { return how != How::none; }
 
     private:
+        enum class How { none, permissions, immutable };
+
+        bool refusesNewEntries() const
+        {
+            const auto probe = folder.getChildFile (".read-only-probe").getFullPathName();
+            const int fd = ::open (probe.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0)
+                return true;
+
+            ::close (fd);
+            ::unlink (probe.toRawUTF8());
+            return false;
+        }
+
+        bool setImmutable (bool on) const
+        {
+            const int fd = ::open (path(), O_RDONLY | O_DIRECTORY);
+            int flags = 0;
+            const bool done = fd >= 0 && ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0
+                               && (flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL),
+                                   ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0);
+            if (fd >= 0)
+                ::close (fd);
+            return done;
+        }
+
         const char* path() const { return folder.getFullPathName().toRawUTF8(); }
         juce::File folder;
-        bool active = false;
+        How how = How::none;
     };
 }

@@ -92,16 +92,18 @@ TEST_F (SafeFileWriteTest, ALinkIsReplacedNotWrittenThrough)
 
 TEST_F (SafeFileWriteTest, OnlyOurOwnStaleTemporaryFilesAreRemoved)
 {
-    makeTree (folder, { ".Old.K562Preset.k562-tmp-0a1b2c3d", ".Fresh.K562Preset.k562-tmp-00000001",
+    // Ours are named ".k562-tmp-" and 16 hex digits; older versions named them after the target.
+    makeTree (folder, { ".k562-tmp-0123456789abcdef", ".k562-tmp-fedcba9876543210", ".k562-tmp-0123",
+                        ".Old.K562Preset.k562-tmp-0a1b2c3d", ".Fresh.K562Preset.k562-tmp-00000001",
                         ".hidden.K562Preset", ".notours.k562-tmp-zzzzzzzz", "Mine.k562-tmp-0a1b2c3d" });
-    makeStale (folder.getChildFile (".Old.K562Preset.k562-tmp-0a1b2c3d"));
-    makeStale (folder.getChildFile (".hidden.K562Preset"));
-    makeStale (folder.getChildFile (".notours.k562-tmp-zzzzzzzz"));
-    makeStale (folder.getChildFile ("Mine.k562-tmp-0a1b2c3d"));
+    for (auto* name : { ".k562-tmp-0123456789abcdef", ".k562-tmp-0123", ".Old.K562Preset.k562-tmp-0a1b2c3d",
+                        ".hidden.K562Preset", ".notours.k562-tmp-zzzzzzzz", "Mine.k562-tmp-0a1b2c3d" })
+        makeStale (folder.getChildFile (name));
 
     AtomicFileWrite::removeStaleTemporaryFiles (folder);
 
     EXPECT_EQ (namesIn (folder), juce::StringArray ({ ".Fresh.K562Preset.k562-tmp-00000001", ".hidden.K562Preset",
+                                                      ".k562-tmp-0123", ".k562-tmp-fedcba9876543210",
                                                       ".notours.k562-tmp-zzzzzzzz", "Mine.k562-tmp-0a1b2c3d", "Old.K562Preset" }));
 }
 
@@ -171,19 +173,20 @@ TEST_F (PresetTrashTest, AFolderAndALinkMoveWhole)
     EXPECT_EQ (bytesOf (home.getChildFile ("outside/keep.txt")), "outside/keep.txt");
 }
 
-TEST_F (PresetTrashTest, WithoutATrashItemsAreDeletedWithoutFollowingLinks)
+TEST_F (PresetTrashTest, WithoutATrashNothingMovesAndDeletingForGoodFollowsNoLink)
 {
     makeTree (home, { "outside/keep.txt", "Presets/Sub/a.K562Preset", ".local/share/" });
     ASSERT_TRUE (home.getChildFile ("outside").createSymbolicLink (folder.getChildFile ("Sub/Link"), true));
     ASSERT_TRUE (home.getChildFile (".local/share/Trash").replaceWithText ("a file where the trash should be"));
 
     const auto before = snapshot (home.getChildFile ("outside"));
+    EXPECT_EQ (PresetTrash::trashFor (folder.getChildFile ("Sub")), juce::File());
     EXPECT_FALSE (PresetTrash::moveToTrash (folder.getChildFile ("Sub")));
     EXPECT_TRUE (folder.getChildFile ("Sub/a.K562Preset").existsAsFile());   // a failed move changes nothing
 
-    EXPECT_TRUE (PresetTrash::trashOrDelete (folder.getChildFile ("Sub")));
+    EXPECT_TRUE (PresetTrash::deleteForGood (folder.getChildFile ("Sub")));
     EXPECT_FALSE (folder.getChildFile ("Sub").exists());
     EXPECT_TRUE (differences (before, snapshot (home.getChildFile ("outside"))).isEmpty());
 
-    EXPECT_FALSE (PresetTrash::trashOrDelete (folder.getChildFile ("Missing.K562Preset")));
+    EXPECT_FALSE (PresetTrash::deleteForGood (folder.getChildFile ("Missing.K562Preset")));
 }

@@ -1,6 +1,7 @@
 #include "support/ProcessorTestSupport.h"
 #include "presets/SafeFileTestSupport.h"
 #include "presets/BrowserFiles.h"
+#include "presets/FolderGuard.h"
 #include "presets/PresetPaths.h"
 
 using namespace k562test;
@@ -84,7 +85,33 @@ TEST_F (SafePathTest, GuardAcceptsOnlyTargetsInsideTheFolder)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (PresetPaths::isSafeTarget (folder, c.target, c.allowFolder), c.safe) << c.what;
+        EXPECT_EQ (FolderGuard::isSafeTarget (folder, c.target, c.allowFolder), c.safe) << c.what;
+}
+
+TEST_F (SafePathTest, AFolderCountsAsInsideOnlyWithEveryLinkResolved)
+{
+    makeTree (home, { "outside/", "Documents/Quorvane/K562 Talven Drosk/Presets2/", "Documents/Quorvane/K562 Talven Drosk/Presets/A/B/" });
+    ASSERT_TRUE (home.getChildFile ("outside").createSymbolicLink (folder.getChildFile ("Out"), true));
+    ASSERT_TRUE (folder.getChildFile ("A").createSymbolicLink (folder.getChildFile ("Alias"), true));
+    ASSERT_TRUE (folder.getParentDirectory().createSymbolicLink (folder.getChildFile ("A/Up"), true));
+
+    struct Case { juce::File folder; bool safe; const char* what; };
+    const Case cases[] = {
+        { folder, true, "the Presets folder" },
+        { folder.getChildFile ("A/B"), true, "a folder inside" },
+        { folder.getChildFile ("A/New"), true, "a folder still to be made" },
+        { folder.getChildFile ("Alias"), true, "a link to a folder inside" },
+        { folder.getChildFile ("Alias/B"), true, "a folder through it" },
+        { folder.getChildFile ("Out"), false, "a link to a folder outside" },
+        { folder.getChildFile ("Out/x"), false, "a folder through it" },
+        { folder.getChildFile ("A/Up"), false, "a link back up past the folder" },
+        { folder.getParentDirectory().getChildFile ("Presets2"), false, "a sibling sharing the prefix" },
+        { juce::File (folder.getFullPathName() + "/A/.."), false, "a dot-dot path" },
+        { juce::File(), false, "no folder" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (FolderGuard::isSafeFolder (folder, c.folder), c.safe) << c.what;
 }
 
 TEST_F (SafePathTest, ChildFilesNeverLeaveTheirFolder)

@@ -36,7 +36,19 @@ namespace k562test
     class FreshHomeTest : public ::testing::Test
     {
     protected:
-        void SetUp() override { home = juce::File (juce::String (k562tools::useFreshHome())); }
+        void SetUp() override
+        {
+            // A case run in a child process works in its parent's home, laid out for it there.
+            if (const char* parentHome = std::getenv ("K562_CHILD_HOME"); parentHome != nullptr && *parentHome != 0)
+            {
+                k562tools::useHome (parentHome);
+                home = juce::File (juce::String (parentHome));
+                return;
+            }
+
+            home = juce::File (juce::String (k562tools::useFreshHome()));
+        }
+
         juce::File home;
     };
 
