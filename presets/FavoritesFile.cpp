@@ -58,9 +58,7 @@ namespace FavoritesFile
         public:
             explicit ScopedSettingsLock (const juce::File& settingsFile)
             {
-                const auto lockFile = settingsFile.getSiblingFile (settingsFile.getFileName() + ".lock");
-                lockFile.getParentDirectory().createDirectory();
-                fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+                fd = openLockFile (settingsFile.getSiblingFile (settingsFile.getFileName() + ".lock"));
 
                 const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
                 while (fd >= 0 && ::flock (fd, LOCK_EX | LOCK_NB) != 0)
@@ -83,6 +81,21 @@ namespace FavoritesFile
 
         private:
             int fd = -1;
+
+            // Two processes may make the settings folder at the same moment, and JUCE's
+            // createDirectory gives up when a folder on the way appears under it: the folder is
+            // asked for again until the lock file opens.
+            static int openLockFile (const juce::File& lockFile)
+            {
+                for (int attempt = 0; attempt < 4; ++attempt)
+                {
+                    lockFile.getParentDirectory().createDirectory();
+                    const int opened = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+                    if (opened >= 0 || errno != ENOENT)
+                        return opened;
+                }
+                return -1;
+            }
         };
 
         bool write (juce::PropertiesFile& settings)
