@@ -48,7 +48,6 @@ private:
     void switchOff();
 
     double period = -1.0;
-    juce::Image offImage, onImage;
     float onFlag = 0.0f;
     PeriodGetter getter;
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> brightness { 0.0 };

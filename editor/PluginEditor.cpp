@@ -5,30 +5,7 @@
 #include "presets/PresetFiles.h"
 #include "processor/PluginIds.h"
 #include "BinaryData.h"
-
-namespace
-{
-    // The decoded artwork (film strips of several hundred MB in all) is held for the life of the
-    // module once an editor has opened: JUCE's image cache drops an image a few seconds after its
-    // last user, so every later opening would decode it all again.
-    void keepDecodedArtwork()
-    {
-        static const juce::Array<juce::Image> kept = []
-        {
-            juce::Array<juce::Image> images;
-            for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
-            {
-                const juce::String name (BinaryData::namedResourceList[i]);
-                int size = 0;
-                if (name.endsWith ("_png"))
-                    if (const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size))
-                        images.add (juce::ImageCache::getFromMemory (data, size));
-            }
-            return images;
-        }();
-        juce::ignoreUnused (kept);
-    }
-}
+#include "controls/ArtworkStore.h"
 
 PluginEditor::PluginEditor (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
@@ -48,8 +25,6 @@ PluginEditor::PluginEditor (PluginProcessor& p)
         loadDefaultPreset (processor->presetFiles, *processor);
         mainPanel.presetManager.refreshPresetNameLabel();
     }
-
-    keepDecodedArtwork();
 
     juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (Typefaces::main());
     getLookAndFeel().setDefaultSansSerifTypeface (Typefaces::main());
@@ -194,7 +169,7 @@ void PluginEditor::paint (juce::Graphics& g)
         g.drawImage (background, target.toFloat(), juce::RectanglePlacement::stretchToFit);
     }
 
-    const auto lamp = juce::ImageCache::getFromMemory (BinaryData::LED_clip_png, BinaryData::LED_clip_pngSize);
+    const auto lamp = Artwork::Store::shared().image (K562_ARTWORK (LED_clip_png, "LED_clip.png"));
     clipLampArea = EditorGeometry::clipLampArea (getWidth(), getHeight());
 
     if (lamp.isValid())

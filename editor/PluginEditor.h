@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "controls/ArtworkStore.h"
 #include "controls/ButtonLAF.h"
 #include "editor/PluginGUI.h"
 #include "editor/VersionWindowGui.h"
@@ -48,6 +49,12 @@ public:
     const juce::StringArray& getGuidePaths() const noexcept { return guidePaths; }
     const juce::PopupMenu& getMenu() const noexcept         { return menu; }
 
+private:
+    // First of all members, so it goes last: the artwork the editor drew is let go when the
+    // last editor of the process closes.
+    Artwork::Store::EditorLease artworkLease;
+
+public:
     LAFs::ButtonLAF menuButtonLook { LAFs::ButtonLAF::menu, true };
     juce::ToggleButton menuButton;
     PluginGUI mainPanel;

@@ -6,6 +6,40 @@
 
 #include <iostream>
 
+namespace
+{
+    juce::MemoryBlock pngOf (const juce::Image& image)
+    {
+        juce::MemoryOutputStream png;
+        juce::PNGImageFormat().writeImageToStream (image, png);
+        return png.getMemoryBlock();
+    }
+
+    // The strip cut into its frames, each a PNG of its own behind a table of offsets
+    // (k562resources::FrameFile), so a reader decodes one frame without the others.
+    juce::MemoryBlock frameFile (const juce::Image& strip, const k562resources::ImageSpec& spec)
+    {
+        juce::MemoryOutputStream frames;
+        juce::Array<juce::uint32> offsets;
+        const auto start = (juce::uint32) k562resources::FrameFile::headerSize (spec.frames);
+        for (int i = 0; i < spec.frames; ++i)
+        {
+            offsets.add (start + (juce::uint32) frames.getDataSize());
+            const auto frame = strip.getClippedImage ({ 0, i * spec.frameHeight(), spec.width, spec.frameHeight() });
+            juce::PNGImageFormat().writeImageToStream (frame, frames);
+        }
+        offsets.add (start + (juce::uint32) frames.getDataSize());
+
+        juce::MemoryOutputStream out;
+        out.write (k562resources::FrameFile::magic, sizeof (k562resources::FrameFile::magic));
+        out.writeInt (spec.frames);
+        for (auto offset : offsets)
+            out.writeInt ((int) offset);
+        out << frames.getMemoryBlock();
+        return out.getMemoryBlock();
+    }
+}
+
 int main (int argc, char** argv)
 {
     if (argc != 3)
@@ -40,10 +74,9 @@ int main (int argc, char** argv)
             return 1;
         }
 
-        juce::MemoryOutputStream png;
-        juce::PNGImageFormat().writeImageToStream (image, png);
-        const auto target = outputFolder.getChildFile (spec.fileName);
-        if (! target.replaceWithData (png.getData(), png.getDataSize()))
+        const auto bytes = spec.storage == k562resources::frameByFrame ? frameFile (image, spec) : pngOf (image);
+        const auto target = outputFolder.getChildFile (k562resources::storedFileName (spec));
+        if (! target.replaceWithData (bytes.getData(), bytes.getSize()))
         {
             std::cerr << "k562artwork: cannot write " << target.getFullPathName() << "\n";
             return 1;
