@@ -33,16 +33,67 @@ namespace Artwork
             return true;
         }
 
+        // Writes the runs of a sparse frame into a cleared ARGB image of the frame's size.
+        bool readRuns (const char* data, size_t size, juce::Image& target)
+        {
+            juce::GZIPDecompressorInputStream in (new juce::MemoryInputStream (data, size, false), true);
+            juce::Image::BitmapData pixels (target, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < pixels.height; ++y)
+            {
+                const int runs = (juce::uint16) in.readShort();
+                for (int r = 0; r < runs; ++r)
+                {
+                    const int x = (juce::uint16) in.readShort(), n = (juce::uint16) in.readShort();
+                    if (x + n > pixels.width)
+                        return false;
+                    const auto bytes = (size_t) (n * pixels.pixelStride);
+                    if ((size_t) in.read (pixels.getPixelPointer (x, y), bytes) != bytes)
+                        return false;
+                }
+            }
+            return true;
+        }
+
         size_t bytesOf (const juce::Image& image) noexcept
         {
             return image.isValid() ? (size_t) image.getWidth() * (size_t) image.getHeight() * (image.hasAlphaChannel() ? 4u : 3u) : 0u;
         }
     }
 
+    bool decodeInto (const Source& source, int frame, juce::Image& target)
+    {
+        if (! source.isValid() || ! juce::isPositiveAndBelow (frame, source.numFrames()))
+            return false;
+
+        if (source.spec->storage != k562resources::sparseFrames)
+        {
+            target = decode (source, frame);
+            return target.isValid();
+        }
+
+        const char* data = nullptr;
+        size_t size = 0;
+        if (! frameBytes (source, frame, data, size))
+            return false;
+
+        // Reused when it is an ARGB image of the frame's size that nobody else holds.
+        if (! target.isValid() || target.getFormat() != juce::Image::ARGB || target.getWidth() != source.width()
+            || target.getHeight() != source.frameHeight() || target.getReferenceCount() > 1)
+            target = juce::Image (juce::Image::ARGB, source.width(), source.frameHeight(), false, juce::SoftwareImageType());
+        target.clear (target.getBounds());
+        return readRuns (data, size, target);
+    }
+
     juce::Image decode (const Source& source, int frame)
     {
         if (! source.isValid() || frame >= source.numFrames())
             return {};
+
+        if (source.spec->storage == k562resources::sparseFrames)
+        {
+            juce::Image image;
+            return decodeInto (source, frame, image) ? image : juce::Image();
+        }
 
         if (source.spec->storage == k562resources::frameByFrame)
         {
@@ -72,7 +123,7 @@ namespace Artwork
         if (! source.isValid() || index < 0 || index >= source.numFrames())
             return {};
 
-        if (source.spec->storage == k562resources::frameByFrame)
+        if (k562resources::isStoredByFrame (*source.spec))
             return fetch (source, index);
 
         const auto whole = fetch (source, -1);
@@ -84,7 +135,7 @@ namespace Artwork
 
     juce::Image Store::image (const Source& source)
     {
-        if (! source.isValid() || source.spec->storage == k562resources::frameByFrame)
+        if (! source.isValid() || k562resources::isStoredByFrame (*source.spec))
             return {};
         return fetch (source, -1);
     }

@@ -28,6 +28,11 @@ namespace Artwork
     // keeping it: for a reader that holds what it draws itself (the star field).
     juce::Image decode (const Source&, int frame);
 
+    // Decodes frame `frame` into `target`, reusing its pixels when it already is an image of the
+    // frame's size that nobody else holds (a sparse strip then costs no allocation). False, with
+    // `target` left unusable, when the frame cannot be decoded.
+    bool decodeInto (const Source&, int frame, juce::Image& target);
+
     // The decoded artwork of the process, shared by every editor of every instance. Nothing is
     // decoded until it is drawn; frames and images are kept for the next paint within a bound,
     // the least recently drawn dropped first, and all of it is let go when the last editor

@@ -73,7 +73,15 @@ void ExtraComponent::paint (juce::Graphics& g)
     // The rings keep still most of the time and take theirs from the store.
     if (index != shownIndex)
     {
-        shownFrame = kind == starField ? Artwork::decode (strip, index) : getFrame (index);
+        if (kind == starField)
+        {
+            if (! Artwork::decodeInto (strip, index, shownFrame))
+                shownFrame = {};
+        }
+        else
+        {
+            shownFrame = getFrame (index);
+        }
         shownIndex = index;
     }
     g.drawImage (shownFrame, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);

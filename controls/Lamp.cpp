@@ -97,8 +97,10 @@ void Lamp::timerCallback (int timerId)
             break;
 
         case fadeTimer:
+            // A lamp that has settled at the brightness it shows needs no painting.
             brightness.skip (brightnessStepsPerTick);
-            repaint();
+            if (brightness.isSmoothing() || paintedBrightness != brightness.getTargetValue())
+                repaint();
             break;
 
         default:
@@ -111,6 +113,7 @@ void Lamp::paint (juce::Graphics& g)
     const auto area = getLocalBounds().toFloat();
     auto& store = Artwork::Store::shared();
     g.drawImage (store.image (K562_ARTWORK (Lamp_0_png, "Lamp_0.png")), area, juce::RectanglePlacement::stretchToFit);
-    g.setOpacity ((float) (brightness.getNextValue() / fullBrightness));
+    paintedBrightness = brightness.getNextValue();
+    g.setOpacity ((float) (paintedBrightness / fullBrightness));
     g.drawImage (store.image (K562_ARTWORK (Lamp_1_png, "Lamp_1.png")), area, juce::RectanglePlacement::stretchToFit);
 }

@@ -51,6 +51,7 @@ private:
     float onFlag = 0.0f;
     PeriodGetter getter;
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> brightness { 0.0 };
+    double paintedBrightness = -1.0;   // the brightness the last paint showed
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lamp)
 };

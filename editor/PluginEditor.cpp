@@ -106,7 +106,9 @@ void PluginEditor::timerCallback (int timerID)
         if (mainPanel.presetManager.presetLoaded != 0)
             syncAfterPresetLoad();
 
-        repaint (clipLampArea.toNearestIntEdges());
+        // Only when the lamp is to show another brightness than it shows.
+        if (clipLampOpacity() != paintedLampOpacity)
+            repaint (clipLampArea.toNearestIntEdges());
     }
 }
 
@@ -166,7 +168,7 @@ void PluginEditor::paint (juce::Graphics& g)
     }
     else if (! target.isEmpty())
     {
-        g.drawImage (background, target.toFloat(), juce::RectanglePlacement::stretchToFit);
+        g.drawImageAt (scaledBackground (background, target), 0, 0);
     }
 
     const auto lamp = Artwork::Store::shared().image (K562_ARTWORK (LED_clip_png, "LED_clip.png"));
@@ -177,15 +179,38 @@ void PluginEditor::paint (juce::Graphics& g)
         const auto half = lamp.getHeight() / 2;
         g.drawImage (lamp.getClippedImage ({ 0, 0, lamp.getWidth(), half }), clipLampArea, juce::RectanglePlacement::stretchToFit);
 
-        const auto reduction = clipReading();
-        if (reduction > 0.0)
+        paintedLampOpacity = clipLampOpacity();
+        if (paintedLampOpacity > 0.0f)
         {
-            g.setOpacity (EditorGeometry::clipLampOpacity (reduction));
+            g.setOpacity (paintedLampOpacity);
             g.drawImage (lamp.getClippedImage ({ 0, half, lamp.getWidth(), half }), clipLampArea, juce::RectanglePlacement::stretchToFit);
         }
     }
 
     g.setOpacity (1.0f);
+}
+
+float PluginEditor::clipLampOpacity() const
+{
+    // The lit frame is drawn only for a reduction above 0 dB.
+    const auto reduction = clipReading();
+    return reduction > 0.0 ? EditorGeometry::clipLampOpacity (reduction) : 0.0f;
+}
+
+const juce::Image& PluginEditor::scaledBackground (const juce::Image& background, juce::Rectangle<int> target)
+{
+    // Scaled once for the window's size: the parts of the window that animate (the star field,
+    // the lamps, the meter) repaint many times a second, and each repaint would otherwise scale
+    // its piece of the 2002 x 1218 background again. Drawn in one go, it gives the same pixels.
+    const auto* source = mainPanel.getBackgroundSource().data;
+    if (scaledBackgroundImage.getBounds() != target || scaledFrom != source)
+    {
+        scaledBackgroundImage = juce::Image (juce::Image::ARGB, target.getWidth(), target.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics scaled (scaledBackgroundImage);
+        scaled.drawImage (background, target.toFloat(), juce::RectanglePlacement::stretchToFit);
+        scaledFrom = source;
+    }
+    return scaledBackgroundImage;
 }
 
 void PluginEditor::mouseDown (const juce::MouseEvent&)

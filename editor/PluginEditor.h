@@ -65,11 +65,16 @@ public:
 private:
     void applyAboutFlag();
     void syncAfterPresetLoad();
+    const juce::Image& scaledBackground (const juce::Image& background, juce::Rectangle<int> target);
+    float clipLampOpacity() const;
 
     juce::PopupMenu menu;
     juce::Image blurredBackdrop;
+    juce::Image scaledBackgroundImage;
+    const char* scaledFrom = nullptr;   // the embedded background it was scaled from
     juce::StringArray guidePaths;
     juce::Rectangle<float> clipLampArea;
+    float paintedLampOpacity = -1.0f;   // what the last paint showed
     PluginProcessor* processor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)

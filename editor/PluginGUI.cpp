@@ -368,9 +368,13 @@ void PluginGUI::updateBehaviour()
         if (c != nullptr)
             restoreBypassedControl (*c);
 
-    // Fractional areas: repaint the smallest whole-pixel rectangle that holds each one.
-    repaint (delayIconArea.getSmallestIntegerContainer());
-    repaint (reverbIconArea.getSmallestIntegerContainer());
+    // Fractional areas: repaint the smallest whole-pixel rectangle that holds each one, when
+    // the icon to show is not the one shown.
+    if (getDelayIconFrame() != paintedDelayIconFrame || getReverbIconFrame() != paintedReverbIconFrame)
+    {
+        repaint (delayIconArea.getSmallestIntegerContainer());
+        repaint (reverbIconArea.getSmallestIntegerContainer());
+    }
 }
 
 void PluginGUI::bypassHoveredControl (juce::Component& c)
@@ -463,6 +467,8 @@ void PluginGUI::paint (juce::Graphics& g)
         if (const auto image = Artwork::Store::shared().frame (icon, frame); image.isValid())
             g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
     };
-    draw (delayIcon, getDelayIconFrame(), delayIconArea);
-    draw (reverbIcon, getReverbIconFrame(), reverbIconArea);
+    paintedDelayIconFrame = getDelayIconFrame();
+    paintedReverbIconFrame = getReverbIconFrame();
+    draw (delayIcon, paintedDelayIconFrame, delayIconArea);
+    draw (reverbIcon, paintedReverbIconFrame, reverbIconArea);
 }

@@ -73,6 +73,7 @@ public:
 
     // The background that is shown (by Module Order), from the shared artwork store.
     juce::Image getBackground() const;
+    const Artwork::Source& getBackgroundSource() const noexcept  { return background; }
     juce::Rectangle<float> getDelayIconArea() const noexcept   { return delayIconArea; }
     juce::Rectangle<float> getReverbIconArea() const noexcept  { return reverbIconArea; }
     // The routing-icon frame each section shows now (0 dry input, 1 fed by the other section).
@@ -160,6 +161,7 @@ private:
 
     Artwork::Source background;
     Artwork::Source delayIcon, reverbIcon;
+    int paintedDelayIconFrame = -2, paintedReverbIconFrame = -2;   // what the last paint showed
     juce::Rectangle<float> delayIconArea, reverbIconArea;
     std::array<juce::Component*, 15> switchable {};
 

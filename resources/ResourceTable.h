@@ -9,7 +9,9 @@
 //
 // Most images are embedded as one PNG. The long film strips are embedded frame by frame, each
 // frame a PNG of its own in one ".frames" resource (see FrameFile below), so that a reader
-// decodes only the frames it draws instead of a strip of up to 80 MB of pixels.
+// decodes only the frames it draws instead of a strip of up to 80 MB of pixels. The star field,
+// which shows a new frame 33 times a second and is nearly all transparent, keeps only the runs
+// of its visible pixels in each frame, so that showing one costs a copy rather than a PNG decode.
 //
 // The embedded name follows juceaide's rule: the dot becomes an underscore and a leading digit
 // gets an underscore in front ("KNB_main.png" -> KNB_main_png, stored frame by frame as
@@ -17,7 +19,7 @@
 
 namespace k562resources
 {
-    enum Storage { wholeImage, frameByFrame };
+    enum Storage { wholeImage, frameByFrame, sparseFrames };
 
     struct ImageSpec
     {
@@ -81,7 +83,7 @@ namespace k562resources
         { "CIRC_RED_BIG.png",           251, 35938, 151, frameByFrame },
         { "CIRC_WHT_small.png",         177, 25368, 151, frameByFrame },
         { "CIRC_TRQ_BIG.png",           251, 35938, 151, frameByFrame },
-        { "STARS.png",                  368, 78200, 200, frameByFrame },
+        { "STARS.png",                  368, 78200, 200, sparseFrames },
 
         // Tap pad, lamps, logo, icons, overlay and the two backgrounds
         { "Tapping_0.png",              109,    90,   1 },
@@ -114,19 +116,25 @@ namespace k562resources
         throw "not an image of the resource table";
     }
 
+    constexpr bool isStoredByFrame (const ImageSpec& spec) noexcept { return spec.storage != wholeImage; }
+
     // The name of the embedded file: the image's own, or with ".frames" for ".png" when it is
     // stored frame by frame.
     inline std::string storedFileName (const ImageSpec& spec)
     {
         std::string name (spec.fileName);
-        if (spec.storage == frameByFrame && name.size() > 4)
+        if (isStoredByFrame (spec) && name.size() > 4)
             name = name.substr (0, name.size() - 4) + ".frames";
         return name;
     }
 
     // A ".frames" resource: the magic "K562FRMS", the frame count as a 32-bit little-endian
     // number, then count + 1 offsets of the same form, each from the start of the resource: frame
-    // i is the PNG from offset i up to offset i + 1.
+    // i is the bytes from offset i up to offset i + 1. For frameByFrame they are a PNG. For
+    // sparseFrames they are zlib-deflated runs: for each row, top to bottom, a 16-bit
+    // little-endian run count, then per run its first column and its length (16 bits each) and
+    // that many pixels as the decoder holds them (premultiplied ARGB in this platform's byte
+    // order); every pixel outside the runs is fully transparent.
     namespace FrameFile
     {
         inline constexpr char magic[8] = { 'K', '5', '6', '2', 'F', 'R', 'M', 'S' };

@@ -6,7 +6,8 @@
 //
 // NAME picks the configurations whose name contains it ("everything", "parallel", "defaults",
 // "reset" for the block after a Reset at 192 kHz, "editor" for the editor's costs only: openings,
-// eight open editors, a host's hasEditor() and, with a display, the message thread's load);
+// eight open editors, a host's hasEditor() and, with a display, the message thread's load;
+// "message-thread" for that load alone);
 // --rate runs one sample rate only. The peak memory is the process's high-water mark so far; the
 // rates run in rising order, so a row's figure includes nothing of a higher rate.
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -441,7 +442,9 @@ int main (int argc, char** argv)
             std::printf ("%starget, 48 kHz defaults, slower block size: %.1f x real time (>= 60): %s\n",
                          targetFactor >= 0.0 ? "" : "\n", defaultsFactor, defaultsFactor >= 60.0 ? "met" : "NOT met");
 
-        if (only.empty() || std::string ("editor").find (only) != std::string::npos)
+        if (only == "message-thread")
+            measureMessageThreadLoad (*processor);
+        else if (only.empty() || std::string ("editor").find (only) != std::string::npos)
             measureEditor (*processor);
     }
 

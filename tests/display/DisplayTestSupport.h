@@ -5,6 +5,10 @@
 
 namespace k562display
 {
+    // Moves the pointer as the user's mouse does, through a connection to the X server of its
+    // own: the server sends the window its motion at once, whatever JUCE's connection has pending.
+    void movePointerTo (juce::Point<int> screenPosition);
+
     // Runs the message loop until the condition holds or the time is up.
     inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
     {

@@ -92,8 +92,9 @@ TEST (Resources, EveryImageDecodesToItsListedSizeAndWholeFrames)
         {
             const auto begin = wordAt (e, 12 + 4 * f), end = wordAt (e, 16 + 4 * f);
             ASSERT_LT (begin, end) << f;
-            EXPECT_EQ (juce::String (e.data + begin + 1, 3), "PNG") << f;
-            const auto frame = juce::ImageFileFormat::loadFrom (e.data + begin, end - begin);
+            const bool png = spec.storage == k562resources::frameByFrame;
+            EXPECT_EQ (juce::String (e.data + begin + 1, 3) == "PNG", png) << f;
+            const auto frame = png ? juce::ImageFileFormat::loadFrom (e.data + begin, end - begin) : frameOf (spec, f);
             ASSERT_TRUE (frame.isValid()) << f;
             EXPECT_EQ (frame.getWidth(), spec.width) << f;
             EXPECT_EQ (frame.getHeight(), spec.frameHeight()) << f;
@@ -106,7 +107,7 @@ TEST (Resources, TheLongStripsAreStoredFrameByFrame)
 {
     // A strip of 100 frames or more would decode to megabytes of which one frame is on screen.
     for (const auto& spec : k562resources::imageSpecs)
-        EXPECT_EQ (spec.storage == k562resources::frameByFrame, spec.frames >= 100) << spec.fileName;
+        EXPECT_EQ (k562resources::isStoredByFrame (spec), spec.frames >= 100) << spec.fileName;
 }
 
 TEST (Resources, TwoFrameImagesDifferBetweenOffAndOn)

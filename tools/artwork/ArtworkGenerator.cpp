@@ -15,7 +15,46 @@ namespace
         return png.getMemoryBlock();
     }
 
-    // The strip cut into its frames, each a PNG of its own behind a table of offsets
+    // The visible pixels of a frame as runs (k562resources::FrameFile), deflated. The pixels are
+    // those a reader gets from the frame's PNG, so both forms draw the same.
+    juce::MemoryBlock sparseFrameOf (const juce::Image& frame)
+    {
+        const auto png = pngOf (frame);
+        const auto decoded = juce::PNGImageFormat().decodeImage (*std::make_unique<juce::MemoryInputStream> (png, false))
+                                 .convertedToFormat (juce::Image::ARGB);
+        const juce::Image::BitmapData pixels (decoded, juce::Image::BitmapData::readOnly);
+        auto visible = [&] (int x, int y) { return reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y))->getAlpha() != 0; };
+
+        juce::MemoryOutputStream runs;
+        for (int y = 0; y < pixels.height; ++y)
+        {
+            juce::Array<juce::Range<int>> row;
+            for (int x = 0; x < pixels.width;)
+            {
+                if (! visible (x, y)) { ++x; continue; }
+                const int start = x;
+                while (x < pixels.width && visible (x, y))
+                    ++x;
+                row.add ({ start, x });
+            }
+            runs.writeShort ((short) row.size());
+            for (const auto& r : row)
+            {
+                runs.writeShort ((short) r.getStart());
+                runs.writeShort ((short) r.getLength());
+                runs.write (pixels.getPixelPointer (r.getStart(), y), (size_t) (r.getLength() * pixels.pixelStride));
+            }
+        }
+
+        juce::MemoryOutputStream deflated;
+        {
+            juce::GZIPCompressorOutputStream zip (deflated, 9);
+            zip << runs.getMemoryBlock();
+        }
+        return deflated.getMemoryBlock();
+    }
+
+    // The strip cut into its frames, each stored on its own behind a table of offsets
     // (k562resources::FrameFile), so a reader decodes one frame without the others.
     juce::MemoryBlock frameFile (const juce::Image& strip, const k562resources::ImageSpec& spec)
     {
@@ -26,7 +65,10 @@ namespace
         {
             offsets.add (start + (juce::uint32) frames.getDataSize());
             const auto frame = strip.getClippedImage ({ 0, i * spec.frameHeight(), spec.width, spec.frameHeight() });
-            juce::PNGImageFormat().writeImageToStream (frame, frames);
+            if (spec.storage == k562resources::sparseFrames)
+                frames << sparseFrameOf (frame);
+            else
+                juce::PNGImageFormat().writeImageToStream (frame, frames);
         }
         offsets.add (start + (juce::uint32) frames.getDataSize());
 
@@ -74,7 +116,7 @@ int main (int argc, char** argv)
             return 1;
         }
 
-        const auto bytes = spec.storage == k562resources::frameByFrame ? frameFile (image, spec) : pngOf (image);
+        const auto bytes = k562resources::isStoredByFrame (spec) ? frameFile (image, spec) : pngOf (image);
         const auto target = outputFolder.getChildFile (k562resources::storedFileName (spec));
         if (! target.replaceWithData (bytes.getData(), bytes.getSize()))
         {
