@@ -33,55 +33,67 @@ namespace Artwork
             return true;
         }
 
-        // Writes the runs of a sparse frame into a cleared ARGB image of the frame's size.
-        bool readRuns (const char* data, size_t size, juce::Image& target)
-        {
-            juce::GZIPDecompressorInputStream in (new juce::MemoryInputStream (data, size, false), true);
-            juce::Image::BitmapData pixels (target, juce::Image::BitmapData::writeOnly);
-            for (int y = 0; y < pixels.height; ++y)
-            {
-                const int runs = (juce::uint16) in.readShort();
-                for (int r = 0; r < runs; ++r)
-                {
-                    const int x = (juce::uint16) in.readShort(), n = (juce::uint16) in.readShort();
-                    if (x + n > pixels.width)
-                        return false;
-                    const auto bytes = (size_t) (n * pixels.pixelStride);
-                    if ((size_t) in.read (pixels.getPixelPointer (x, y), bytes) != bytes)
-                        return false;
-                }
-            }
-            return true;
-        }
-
         size_t bytesOf (const juce::Image& image) noexcept
         {
             return image.isValid() ? (size_t) image.getWidth() * (size_t) image.getHeight() * (image.hasAlphaChannel() ? 4u : 3u) : 0u;
         }
     }
 
-    bool decodeInto (const Source& source, int frame, juce::Image& target)
+    //==============================================================================
+    bool FrameCanvas::show (const Source& source, int frame)
     {
-        if (! source.isValid() || ! juce::isPositiveAndBelow (frame, source.numFrames()))
+        if (! source.isValid() || source.spec->storage != k562resources::sparseFrames
+            || ! juce::isPositiveAndBelow (frame, source.numFrames()))
             return false;
-
-        if (source.spec->storage != k562resources::sparseFrames)
-        {
-            target = decode (source, frame);
-            return target.isValid();
-        }
 
         const char* data = nullptr;
         size_t size = 0;
         if (! frameBytes (source, frame, data, size))
             return false;
 
-        // Reused when it is an ARGB image of the frame's size that nobody else holds.
-        if (! target.isValid() || target.getFormat() != juce::Image::ARGB || target.getWidth() != source.width()
-            || target.getHeight() != source.frameHeight() || target.getReferenceCount() > 1)
-            target = juce::Image (juce::Image::ARGB, source.width(), source.frameHeight(), false, juce::SoftwareImageType());
-        target.clear (target.getBounds());
-        return readRuns (data, size, target);
+        if (! image.isValid() || image.getWidth() != source.width() || image.getHeight() != source.frameHeight())
+        {
+            image = juce::Image (juce::Image::ARGB, source.width(), source.frameHeight(), true, juce::SoftwareImageType());
+            runs.clear();
+        }
+
+        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+
+        // Only what the last frame drew needs clearing: the rest is transparent already.
+        for (const auto& run : runs)
+            std::memset (pixels.getPixelPointer (run.getX(), run.getY()), 0, (size_t) (run.getWidth() * pixels.pixelStride));
+        runs.clear();
+
+        const auto* p = reinterpret_cast<const juce::uint8*> (data);
+        const auto* end = p + size;
+        auto next16 = [&p] { const int v = p[0] | (p[1] << 8); p += 2; return v; };
+
+        for (int y = 0; y < pixels.height; ++y)
+        {
+            if (end - p < 2)
+                return false;
+            for (int r = next16(); r > 0; --r)
+            {
+                if (end - p < 4)
+                    return false;
+                const int x = next16(), n = next16();
+                const auto bytes = (size_t) (n * pixels.pixelStride);
+                if (x + n > pixels.width || (size_t) (end - p) < bytes)
+                    return false;
+                std::memcpy (pixels.getPixelPointer (x, y), p, bytes);
+                p += bytes;
+                runs.push_back ({ x, y, n, 1 });
+            }
+        }
+        shown = frame;
+        return true;
+    }
+
+    void FrameCanvas::reset()
+    {
+        image = {};
+        runs.clear();
+        shown = -1;
     }
 
     juce::Image decode (const Source& source, int frame)
@@ -91,8 +103,8 @@ namespace Artwork
 
         if (source.spec->storage == k562resources::sparseFrames)
         {
-            juce::Image image;
-            return decodeInto (source, frame, image) ? image : juce::Image();
+            FrameCanvas canvas;
+            return canvas.show (source, frame) ? canvas.getImage() : juce::Image();
         }
 
         if (source.spec->storage == k562resources::frameByFrame)

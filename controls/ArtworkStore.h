@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <list>
+#include <vector>
 #include <map>
 #include "resources/ResourceTable.h"
 
@@ -28,10 +29,24 @@ namespace Artwork
     // keeping it: for a reader that holds what it draws itself (the star field).
     juce::Image decode (const Source&, int frame);
 
-    // Decodes frame `frame` into `target`, reusing its pixels when it already is an image of the
-    // frame's size that nobody else holds (a sparse strip then costs no allocation). False, with
-    // `target` left unusable, when the frame cannot be decoded.
-    bool decodeInto (const Source&, int frame, juce::Image& target);
+    // The frames of a strip stored as sparse frames, shown one after another in one image:
+    // showing a frame clears what the last one drew and copies in the new one's runs, with no
+    // allocation after the first. Message thread only.
+    class FrameCanvas
+    {
+    public:
+        // False, and nothing shown, for a source that is not a sparse strip or a frame outside it.
+        bool show (const Source&, int frame);
+        void reset();
+
+        const juce::Image& getImage() const noexcept   { return image; }
+        int getShownFrame() const noexcept             { return shown; }
+
+    private:
+        juce::Image image;
+        std::vector<juce::Rectangle<int>> runs;   // where the frame shown has visible pixels
+        int shown = -1;
+    };
 
     // The decoded artwork of the process, shared by every editor of every instance. Nothing is
     // decoded until it is drawn; frames and images are kept for the next paint within a bound,

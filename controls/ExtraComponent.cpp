@@ -68,20 +68,24 @@ void ExtraComponent::paint (juce::Graphics& g)
     if (index < 0 || ! strip.isValid())
         return;
 
-    // The star field shows each of its 200 frames once per round: it holds the one it shows
-    // and decodes the next itself, rather than cycling its whole strip through the shared store.
-    // The rings keep still most of the time and take theirs from the store.
+    // The star field shows each of its 200 frames once per round, 33 a second: it holds the one
+    // it shows and copies the next into it, rather than cycling its whole strip through the
+    // shared store.
+    if (kind == starField)
+    {
+        if (stars.getShownFrame() != index && ! stars.show (strip, index))
+        {
+            stars.reset();
+            return;
+        }
+        g.drawImage (stars.getImage(), getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        return;
+    }
+
+    // The rings keep still most of the time and take their frame from the store.
     if (index != shownIndex)
     {
-        if (kind == starField)
-        {
-            if (! Artwork::decodeInto (strip, index, shownFrame))
-                shownFrame = {};
-        }
-        else
-        {
-            shownFrame = getFrame (index);
-        }
+        shownFrame = getFrame (index);
         shownIndex = index;
     }
     g.drawImage (shownFrame, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);

@@ -43,8 +43,9 @@ private:
     ValueGetter getter;
     Artwork::Source strip;
     float frameCount = 151.0f;
-    juce::Image shownFrame;   // the frame last drawn, held until another is
+    juce::Image shownFrame;   // a ring's frame last drawn, held until another is
     int shownIndex = -1;
+    Artwork::FrameCanvas stars;   // the star field's frame
     float position = 0.0f;
     int kind;
 

@@ -166,18 +166,20 @@ void PluginEditor::paint (juce::Graphics& g)
         g.setOpacity (0.2f);
         g.fillAll();
     }
-    else if (! target.isEmpty())
-    {
-        g.drawImageAt (scaledBackground (background, target), 0, 0);
-    }
 
     const auto lamp = Artwork::Store::shared().image (K562_ARTWORK (LED_clip_png, "LED_clip.png"));
     clipLampArea = EditorGeometry::clipLampArea (getWidth(), getHeight());
+    const auto half = lamp.getHeight() / 2;
+
+    if (aboutWindow.aboutFlag != 1 && ! target.isEmpty())
+        g.drawImageAt (scaledBackground (background, target, lamp.getClippedImage ({ 0, 0, lamp.getWidth(), half })), 0, 0);
 
     if (lamp.isValid())
     {
-        const auto half = lamp.getHeight() / 2;
-        g.drawImage (lamp.getClippedImage ({ 0, 0, lamp.getWidth(), half }), clipLampArea, juce::RectanglePlacement::stretchToFit);
+        // Under the About window the unlit lamp is drawn here, at the tint's opacity; otherwise
+        // it is part of the scaled background.
+        if (aboutWindow.aboutFlag == 1 || target.isEmpty())
+            g.drawImage (lamp.getClippedImage ({ 0, 0, lamp.getWidth(), half }), clipLampArea, juce::RectanglePlacement::stretchToFit);
 
         paintedLampOpacity = clipLampOpacity();
         if (paintedLampOpacity > 0.0f)
@@ -197,17 +199,21 @@ float PluginEditor::clipLampOpacity() const
     return reduction > 0.0 ? EditorGeometry::clipLampOpacity (reduction) : 0.0f;
 }
 
-const juce::Image& PluginEditor::scaledBackground (const juce::Image& background, juce::Rectangle<int> target)
+const juce::Image& PluginEditor::scaledBackground (const juce::Image& background, juce::Rectangle<int> target,
+                                                   const juce::Image& unlitLamp)
 {
-    // Scaled once for the window's size: the parts of the window that animate (the star field,
-    // the lamps, the meter) repaint many times a second, and each repaint would otherwise scale
-    // its piece of the 2002 x 1218 background again. Drawn in one go, it gives the same pixels.
+    // Scaled once for the window's size, with the unlit clip lamp on it: the parts of the window
+    // that animate (the star field over the lamp, the lamps, the meter) repaint many times a
+    // second, and each repaint would otherwise scale its piece of the 2002 x 1218 background and
+    // the lamp again. Drawn in one go and in the same order, it gives the same pixels.
     const auto* source = mainPanel.getBackgroundSource().data;
-    if (scaledBackgroundImage.getBounds() != target || scaledFrom != source)
+    if (scaledBackgroundImage.getBounds() != getLocalBounds() || scaledFrom != source)
     {
-        scaledBackgroundImage = juce::Image (juce::Image::ARGB, target.getWidth(), target.getHeight(), true, juce::SoftwareImageType());
+        scaledBackgroundImage = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true, juce::SoftwareImageType());
         juce::Graphics scaled (scaledBackgroundImage);
         scaled.drawImage (background, target.toFloat(), juce::RectanglePlacement::stretchToFit);
+        if (unlitLamp.isValid())
+            scaled.drawImage (unlitLamp, EditorGeometry::clipLampArea (getWidth(), getHeight()), juce::RectanglePlacement::stretchToFit);
         scaledFrom = source;
     }
     return scaledBackgroundImage;

@@ -65,7 +65,7 @@ public:
 private:
     void applyAboutFlag();
     void syncAfterPresetLoad();
-    const juce::Image& scaledBackground (const juce::Image& background, juce::Rectangle<int> target);
+    const juce::Image& scaledBackground (const juce::Image& background, juce::Rectangle<int> target, const juce::Image& unlitLamp);
     float clipLampOpacity() const;
 
     juce::PopupMenu menu;

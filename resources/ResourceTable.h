@@ -131,7 +131,7 @@ namespace k562resources
     // A ".frames" resource: the magic "K562FRMS", the frame count as a 32-bit little-endian
     // number, then count + 1 offsets of the same form, each from the start of the resource: frame
     // i is the bytes from offset i up to offset i + 1. For frameByFrame they are a PNG. For
-    // sparseFrames they are zlib-deflated runs: for each row, top to bottom, a 16-bit
+    // sparseFrames they are runs, not compressed: for each row, top to bottom, a 16-bit
     // little-endian run count, then per run its first column and its length (16 bits each) and
     // that many pixels as the decoder holds them (premultiplied ARGB in this platform's byte
     // order); every pixel outside the runs is fully transparent.

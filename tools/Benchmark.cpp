@@ -197,9 +197,13 @@ namespace
         editor->setVisible (true);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);   // first paint, settling
 
+        // The message loop a host runs, which sleeps until an event or a timer is due (JUCE's
+        // runDispatchLoopUntil polls every millisecond, a cost no host has). It can run only
+        // once in a process, so this is the last figure taken.
         constexpr double seconds = 10.0;
         const double cpuStart = threadCpuSeconds();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
+        juce::Timer::callAfterDelay ((int) (seconds * 1000.0), [] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
+        juce::MessageManager::getInstance()->runDispatchLoop();
         const double share = (threadCpuSeconds() - cpuStart) / seconds;
 
         editor.reset();

@@ -132,3 +132,44 @@ TEST (ArtworkStore, TheStarFieldHoldsOneFrameAndKeepsNoneInTheStore)
     EXPECT_EQ (frame.getWidth(), 368);
     EXPECT_EQ (frame.getHeight(), 391);
 }
+
+TEST (ArtworkStore, TheStarFieldDrawsEachFrameAsTheStripHoldsIt)
+{
+    // Its one frame rewritten in place for each new frame, the field must give exactly the
+    // pixels of that frame decoded afresh and stretched over the same background, at every frame
+    // and at sizes whose scale is and is not a whole ratio of the strip's.
+    EmptyStore empty;
+    juce::Image backdrop (juce::Image::ARGB, 300, 320, true);
+    {
+        juce::Graphics g (backdrop);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040), 0, 0, juce::Colour (0xff80a0c0), 300, 320, false));
+        g.fillAll();
+    }
+
+    for (auto size : { juce::Point<int> (184, 195), juce::Point<int> (294, 312), juce::Point<int> (237, 251) })
+    {
+        ExtraComponent field (ExtraComponent::starField, {});
+        field.setBounds (0, 0, size.x, size.y);
+        int checked = 0;
+        while (checked < 200)
+        {
+            field.timerCallback (ExtraComponent::frameTimer);
+            const int index = field.getFrameIndex();
+            if (index < 0)
+                continue;
+
+            juce::Image drawn = backdrop.createCopy(), expected = backdrop.createCopy();
+            {
+                juce::Graphics g (drawn);
+                field.paintEntireComponent (g, false);
+            }
+            {
+                juce::Graphics g (expected);
+                g.drawImage (Artwork::decode (stars, index), field.getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+            }
+            ASSERT_EQ (looktest::maxDifference (drawn, 0, 0, expected.getClippedImage (field.getLocalBounds())), 0)
+                << "frame " << index << " at " << size.x << " x " << size.y;
+            ++checked;
+        }
+    }
+}

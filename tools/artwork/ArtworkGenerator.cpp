@@ -15,8 +15,8 @@ namespace
         return png.getMemoryBlock();
     }
 
-    // The visible pixels of a frame as runs (k562resources::FrameFile), deflated. The pixels are
-    // those a reader gets from the frame's PNG, so both forms draw the same.
+    // The visible pixels of a frame as runs (k562resources::FrameFile). The pixels are those a
+    // reader gets from the frame's PNG, so both forms draw the same.
     juce::MemoryBlock sparseFrameOf (const juce::Image& frame)
     {
         const auto png = pngOf (frame);
@@ -45,13 +45,7 @@ namespace
                 runs.write (pixels.getPixelPointer (r.getStart(), y), (size_t) (r.getLength() * pixels.pixelStride));
             }
         }
-
-        juce::MemoryOutputStream deflated;
-        {
-            juce::GZIPCompressorOutputStream zip (deflated, 9);
-            zip << runs.getMemoryBlock();
-        }
-        return deflated.getMemoryBlock();
+        return runs.getMemoryBlock();
     }
 
     // The strip cut into its frames, each stored on its own behind a table of offsets
