@@ -5,7 +5,8 @@
 //   k562shot --digest STATE
 //
 // The processor is built and set as asked (parameters by name, through their own text parsing),
-// the editor opens at the given size, its timers run once, and the window is painted to a PNG.
+// the editor opens at the given size, its first three seconds run as in a shown window (every
+// timer at its interval, counted rather than waited for), and the window is painted to a PNG.
 // --digests prints the digest of every state of the picture table (tools/EditorPicture.h) in the
 // form of tests/editor/PictureDigests.h, each drawn in a process of its own; --digest one state.
 #include <cinttypes>
@@ -29,10 +30,10 @@ namespace
             if (name == state.name)
             {
                 juce::String error;
-                const auto image = k562picture::render (state.request, error);
-                if (! image.isValid())
+                const auto picture = k562picture::render (state.request, error);
+                if (! picture.image.isValid())
                     return fail (name + ": " + error);
-                std::printf ("        { \"%s\", 0x%016" PRIx64 "ull },\n", state.name, k562picture::digestOf (image));
+                std::printf ("        { \"%s\", 0x%016" PRIx64 "ull },\n", state.name, k562picture::digestOf (picture));
                 return 0;
             }
         return fail ("no picture state " + name.quoted());
@@ -96,7 +97,7 @@ int main (int argc, char** argv)
     }
 
     juce::String error;
-    const auto image = k562picture::render (request, error);
+    const auto image = k562picture::render (request, error).image;
     if (! image.isValid())
         return fail (error);
 

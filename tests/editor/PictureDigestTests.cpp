@@ -33,7 +33,8 @@ namespace
             if (name == state.name)
             {
                 juce::String error;
-                const auto image = k562picture::render (state.request, error);
+                const auto picture = k562picture::render (state.request, error);
+                const auto& image = picture.image;
                 if (! image.isValid() || image.getWidth() != state.request.width || image.getHeight() != state.request.height)
                     return 2;
 
@@ -42,7 +43,7 @@ namespace
                         juce::PNGImageFormat().writeImageToStream (image, *stream);
 
                 const juce::File out (k562test::childEnvironment ("K562_CHILD_OUTPUT"));
-                return out.replaceWithText (hex (k562picture::digestOf (image))) ? 0 : 3;
+                return out.replaceWithText (hex (k562picture::digestOf (picture))) ? 0 : 3;
             }
         return 1;
     }

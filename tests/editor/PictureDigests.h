@@ -3,23 +3,23 @@
 #include <cstdint>
 
 // Digests of the editor's pictures for the states of tools/EditorPicture.h, as printed by
-// `k562shot --digests`.
+// `k562shot --digests`: each state after its first three seconds on screen, counted.
 namespace k562test
 {
     struct StoredPicture { const char* state; uint64_t digest; };
 
     inline constexpr StoredPicture pictureDigests[] = {
-        { "defaults", 0xc6730012e3f22af0ull },
-        { "large", 0x93d18f91adf73c5full },
-        { "sections off", 0xf0f8b51f22655532ull },
-        { "sections off large", 0x48fe277bbf0f9816ull },
-        { "mono", 0xeb6e3af7de455acfull },
-        { "about", 0x971350decec725fcull },
-        { "about large", 0x3383f5a147b99873ull },
-        { "clip", 0x20fa943658fa4d77ull },
-        { "clip small", 0x65a289af231024ccull },
-        { "reverb first", 0x7cca11165faaf5bdull },
-        { "rings high", 0xcf4399c4ab7136eeull },
-        { "knobs high", 0xd12f94568c799fd8ull },
+        { "defaults", 0xfc2f8277c5e5246dull },
+        { "large", 0x5c975afa9d455f50ull },
+        { "sections off", 0xc9c3da8986509f22ull },
+        { "sections off large", 0x5e115f72a787c986ull },
+        { "mono", 0xaff75497f0af7e8aull },
+        { "about", 0x7fac641cc0fc8568ull },
+        { "about large", 0x90286293d724cbf3ull },
+        { "clip", 0xe31ffb0e2bc73002ull },
+        { "clip small", 0x711dd5df68ba8551ull },
+        { "reverb first", 0xb5a9e075074bc32cull },
+        { "rings high", 0x8a539450a8491924ull },
+        { "knobs high", 0x9e01a0c7c22f4ed5ull },
     };
 }
