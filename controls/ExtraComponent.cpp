@@ -47,11 +47,14 @@ void ExtraComponent::timerCallback (int)
 {
     if (kind == starField)
     {
+        const int shown = getFrameIndex();
         position += starFieldStep;
         if (position > 1.0f)
             position = 0.0f;
 
-        repaint();
+        // Now and then a step stays on the frame shown.
+        if (getFrameIndex() != shown)
+            repaint();
         return;
     }
 
