@@ -28,6 +28,7 @@
 #include "processor/PluginIds.h"
 #include "processor/PluginProcessor.h"
 #include "tools/FreshHome.h"
+#include "tools/ResidentMemory.h"
 #include <X11/Xlib.h>
 
 namespace
@@ -45,19 +46,6 @@ namespace
         rusage usage {};
         ::getrusage (RUSAGE_SELF, &usage);
         return (double) usage.ru_maxrss / 1024.0;   // ru_maxrss is in kilobytes on Linux
-    }
-
-    // The resident memory now (not the high-water mark), from /proc.
-    double residentMegabytes()
-    {
-        long pages = 0, resident = 0;
-        if (auto* f = std::fopen ("/proc/self/statm", "r"))
-        {
-            if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
-                resident = 0;
-            std::fclose (f);
-        }
-        return (double) resident * (double) ::sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
     }
 
     // ---- The editor's cost -------------------------------------------------------------------
@@ -120,11 +108,11 @@ namespace
         for (const char* name : { "first opening", "second opening" })
         {
             settleMessages();
-            const auto before = residentMegabytes();
+            const auto before = k562tools::residentMegabytes();
             const auto start = juce::Time::getMillisecondCounterHiRes();
             auto editor = openAndPaint (processor);
             const auto wall = millisecondsSince (start);
-            std::printf ("%-34s %10.1f %10.1f   (%d x %d)\n", name, wall, residentMegabytes() - before, editor->getWidth(), editor->getHeight());
+            std::printf ("%-34s %10.1f %10.1f   (%d x %d)\n", name, wall, k562tools::residentMegabytes() - before, editor->getWidth(), editor->getHeight());
             std::fflush (stdout);
             editor.reset();
         }
@@ -142,19 +130,19 @@ namespace
         }
         settleMessages();
 
-        const auto before = residentMegabytes();
+        const auto before = k562tools::residentMegabytes();
         const auto start = juce::Time::getMillisecondCounterHiRes();
         std::vector<std::unique_ptr<PluginEditor>> editors;
         for (auto& p : processors)
             editors.push_back (openAndPaint (*p));
         const auto wall = millisecondsSince (start);
         settleMessages();
-        std::printf ("%-34s %10.1f %10.1f\n", "8 instances, editors open", wall, residentMegabytes() - before);
+        std::printf ("%-34s %10.1f %10.1f\n", "8 instances, editors open", wall, k562tools::residentMegabytes() - before);
 
         editors.clear();
         // The image cache lets go of what nobody holds a few seconds later; give it that time.
         juce::MessageManager::getInstance()->runDispatchLoopUntil (6000);
-        std::printf ("%-34s %10s %10.1f\n", "  left after the 8 editors closed", "", residentMegabytes() - before);
+        std::printf ("%-34s %10s %10.1f\n", "  left after the 8 editors closed", "", k562tools::residentMegabytes() - before);
         std::fflush (stdout);
     }
 

@@ -8,6 +8,7 @@
 //   k562host editor-memory BUNDLE
 //
 // Every mistake gets a one-line error and exit code 1; nothing is written on failure.
+#include "ResidentMemory.h"
 #include "VstHost.h"
 
 #include <cstdio>
@@ -180,18 +181,6 @@ namespace
                   << " samples) to " << output.getFullPathName() << "\n";
     }
 
-    double residentMegabytes()
-    {
-        long pages = 0, resident = 0;
-        if (auto* f = std::fopen ("/proc/self/statm", "r"))
-        {
-            if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
-                resident = 0;
-            std::fclose (f);
-        }
-        return (double) resident * (double) ::sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
-    }
-
     // What a host pays that only asks whether there is an editor: JUCE's VST3 host creates a view
     // and releases it to answer hasEditor(). One line per step, "name MB", for the benchmark.
     void editorMemory (const Options& options)
@@ -204,7 +193,7 @@ namespace
         const auto step = [] (const char* name, double ms)
         {
             juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-            std::printf ("%s %.1f %.1f\n", name, residentMegabytes(), ms);
+            std::printf ("%s %.1f %.1f\n", name, k562tools::residentMegabytes(), ms);
             std::fflush (stdout);
         };
 
