@@ -75,8 +75,11 @@ namespace LAFs
 
     juce::Image ButtonLAF::frameAt (int index) const
     {
-        const auto frames = getFrames();
-        return juce::isPositiveAndBelow (index, frames.size()) ? frames.getReference (index) : juce::Image();
+        const auto whole = getStrip();
+        if (! whole.isValid() || ! juce::isPositiveAndBelow (index, frameCount))
+            return {};
+        const int frameHeight = whole.getHeight() / frameCount;
+        return whole.getClippedImage ({ 0, index * frameHeight, whole.getWidth(), frameHeight });
     }
 
     juce::Image ButtonLAF::getOffImage() const  { return frameAt (showsStateB ? 2 : 0); }

@@ -192,6 +192,16 @@ void PluginEditor::paint (juce::Graphics& g)
     g.setOpacity (1.0f);
 }
 
+bool PluginEditor::isOpaqueAllOver (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (pixels.getPixelColour (x, y).getAlpha() != 255)
+                return false;
+    return true;
+}
+
 float PluginEditor::clipLampOpacity() const
 {
     // The lit frame is drawn only for a reduction above 0 dB.
@@ -215,6 +225,11 @@ const juce::Image& PluginEditor::scaledBackground (const juce::Image& background
         if (unlitLamp.isValid())
             scaled.drawImage (unlitLamp, EditorGeometry::clipLampArea (getWidth(), getHeight()), juce::RectanglePlacement::stretchToFit);
         scaledFrom = source;
+
+        // Opaque all over, it is held without alpha: drawn onto the window it is then copied
+        // rather than blended, which gives the same pixels for the opaque ones.
+        if (isOpaqueAllOver (scaledBackgroundImage))
+            scaledBackgroundImage = scaledBackgroundImage.convertedToFormat (juce::Image::RGB);
     }
     return scaledBackgroundImage;
 }

@@ -67,6 +67,7 @@ private:
     void syncAfterPresetLoad();
     const juce::Image& scaledBackground (const juce::Image& background, juce::Rectangle<int> target, const juce::Image& unlitLamp);
     float clipLampOpacity() const;
+    static bool isOpaqueAllOver (const juce::Image&);
 
     juce::PopupMenu menu;
     juce::Image blurredBackdrop;
