@@ -73,7 +73,13 @@ namespace
     // creating a view and releasing it, and the VST3 client builds the editor for that view.
     // Measured through the built module in JUCE's own VST3 host (k562host, a process of its own,
     // so nothing this process has decoded already hides the cost).
-    void measureHasEditorThroughHost()
+    // What the editor figures are held against.
+    struct EditorFigures
+    {
+        double firstOpeningMs = -1.0, firstOpeningMb = -1.0, hasEditorMb = -1.0, messageThreadShare = -1.0;
+    };
+
+    void measureHasEditorThroughHost (EditorFigures& figures)
     {
        #if defined (K562_HOST_TOOL) && defined (K562_VST3_BUNDLE)
         juce::ChildProcess host;
@@ -95,6 +101,7 @@ namespace
             return;
         }
         const auto loaded = steps["loaded"].first;
+        figures.hasEditorMb = steps["hasEditor"].first - loaded;
         std::printf ("%-34s %10.1f %10.1f   (one instance loaded and prepared: %.1f MB)\n", "hasEditor() in JUCE's VST3 host",
                      steps["hasEditor"].second, steps["hasEditor"].first - loaded, loaded);
         std::printf ("%-34s %10s %10.1f   (8 instances asked, then all deleted: %.1f MB)\n", "  left after deleting 8 instances", "",
@@ -103,7 +110,7 @@ namespace
     }
 
     // First and second opening of one instance's editor.
-    void measureEditorOpenings (PluginProcessor& processor)
+    void measureEditorOpenings (PluginProcessor& processor, EditorFigures& figures)
     {
         for (const char* name : { "first opening", "second opening" })
         {
@@ -112,7 +119,13 @@ namespace
             const auto start = juce::Time::getMillisecondCounterHiRes();
             auto editor = openAndPaint (processor);
             const auto wall = millisecondsSince (start);
-            std::printf ("%-34s %10.1f %10.1f   (%d x %d)\n", name, wall, k562tools::residentMegabytes() - before, editor->getWidth(), editor->getHeight());
+            const auto added = k562tools::residentMegabytes() - before;
+            std::printf ("%-34s %10.1f %10.1f   (%d x %d)\n", name, wall, added, editor->getWidth(), editor->getHeight());
+            if (figures.firstOpeningMs < 0.0)
+            {
+                figures.firstOpeningMs = wall;
+                figures.firstOpeningMb = added;
+            }
             std::fflush (stdout);
             editor.reset();
         }
@@ -149,7 +162,7 @@ namespace
     // The open editor's own cost on the message thread: a real window, audio running on a
     // thread of its own in real time, 10 s of the message loop as a host runs it. The CPU time
     // of the message thread (painting included), as a share of one core.
-    void measureMessageThreadLoad (PluginProcessor& processor)
+    void measureMessageThreadLoad (PluginProcessor& processor, EditorFigures& figures)
     {
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         {
@@ -197,18 +210,32 @@ namespace
         editor.reset();
         stop = true;
         audio.join();
+        figures.messageThreadShare = share;
         std::printf ("%-34s %9.1f %% of one core over %.0f s (real window, audio running)\n",
                      "message thread, editor open", 100.0 * share, seconds);
         std::fflush (stdout);
     }
 
+    void printEditorTargets (const EditorFigures& f)
+    {
+        const bool opening = f.firstOpeningMs >= 0.0 && f.firstOpeningMs < 300.0 && f.firstOpeningMb < 60.0;
+        const bool hasEditor = f.hasEditorMb >= 0.0 && f.hasEditorMb < 5.0;
+        const bool thread = f.messageThreadShare >= 0.0 && f.messageThreadShare < 0.05;
+        std::printf ("\ntarget, editor: first opening %.0f ms (< 300) and %.1f MB (< 60): %s; hasEditor() alone %.1f MB (< 5): %s; "
+                     "message thread %.1f %% (< 5): %s\n",
+                     f.firstOpeningMs, f.firstOpeningMb, opening ? "met" : "NOT met", f.hasEditorMb, hasEditor ? "met" : "NOT met",
+                     100.0 * f.messageThreadShare, f.messageThreadShare < 0.0 ? "not measured" : (thread ? "met" : "NOT met"));
+    }
+
     void measureEditor (PluginProcessor& processor)
     {
+        EditorFigures figures;
         std::printf ("\n%-34s %10s %10s\n", "editor", "wall ms", "adds MB");
-        measureEditorOpenings (processor);
+        measureEditorOpenings (processor, figures);
         measureEightEditors();
-        measureHasEditorThroughHost();
-        measureMessageThreadLoad (processor);
+        measureHasEditorThroughHost (figures);
+        measureMessageThreadLoad (processor, figures);
+        printEditorTargets (figures);
     }
 
     struct Setting { const juce::String* id; float value; };
@@ -435,7 +462,10 @@ int main (int argc, char** argv)
                          targetFactor >= 0.0 ? "" : "\n", defaultsFactor, defaultsFactor >= 60.0 ? "met" : "NOT met");
 
         if (only == "message-thread")
-            measureMessageThreadLoad (*processor);
+        {
+            EditorFigures figures;
+            measureMessageThreadLoad (*processor, figures);
+        }
         else if (only.empty() || std::string ("editor").find (only) != std::string::npos)
             measureEditor (*processor);
     }
