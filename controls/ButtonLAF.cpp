@@ -1,43 +1,37 @@
 #include "controls/ButtonLAF.h"
 #include "BinaryData.h"
+#include "controls/ArtworkStore.h"
 
 namespace LAFs
 {
     namespace
     {
-        struct Strip
+        Artwork::Source stripOf (int kind)
         {
-            const char* data;
-            int size;
-        };
-
-        Strip stripOf (int kind)
-        {
-            using namespace BinaryData;
             switch (kind)
             {
-                case ButtonLAF::bypass:       return { ICON_01_bypass_png,       ICON_01_bypass_pngSize };
-                case ButtonLAF::polarity:     return { ICON_02_phase_png,        ICON_02_phase_pngSize };
-                case ButtonLAF::oversampling: return { ICON_04_os_png,           ICON_04_os_pngSize };
-                case ButtonLAF::abSwitch:     return { ICON_13_state_switch_png, ICON_13_state_switch_pngSize };
-                case ButtonLAF::abCopy:       return { ICON_14_state_copy_png,   ICON_14_state_copy_pngSize };
-                case ButtonLAF::menu:         return { ICON_30_menu_png,         ICON_30_menu_pngSize };
-                case ButtonLAF::arrowLeft:    return { ICON_07_arrow_LEFT_png,   ICON_07_arrow_LEFT_pngSize };
-                case ButtonLAF::arrowRight:   return { ICON_09_arrow_RIGHT_png,  ICON_09_arrow_RIGHT_pngSize };
-                case ButtonLAF::smallS:       return { S_button_png,             S_button_pngSize };
-                case ButtonLAF::meterMode:    return { BTN_RMS_PK_switch_png,    BTN_RMS_PK_switch_pngSize };
-                case ButtonLAF::moduleOrder:  return { ICON_order_png,           ICON_order_pngSize };
-                case ButtonLAF::pingPong2:    return { BTN_TRQ_ppong2_png,       BTN_TRQ_ppong2_pngSize };
-                case ButtonLAF::pingPong1:    return { BTN_TRQ_ppong1_png,       BTN_TRQ_ppong1_pngSize };
-                case ButtonLAF::lock:         return { BTN_ORNG_lock_png,        BTN_ORNG_lock_pngSize };
-                case ButtonLAF::sync:         return { BTN_RED_sync_png,         BTN_RED_sync_pngSize };
-                case ButtonLAF::routing:      return { ICON_routing_png,         ICON_routing_pngSize };
-                case ButtonLAF::reset:        return { BTN_RED_reset_png,        BTN_RED_reset_pngSize };
-                case ButtonLAF::power:        return { BTN_RED_power_png,        BTN_RED_power_pngSize };
-                case ButtonLAF::noise:        return { ICON_BBD_NOISE_BTN_png,   ICON_BBD_NOISE_BTN_pngSize };
-                case ButtonLAF::phase:        return { BTN_GRN_phase_png,        BTN_GRN_phase_pngSize };
-                case ButtonLAF::clockUnit:    return { BTN_clkrate_png,          BTN_clkrate_pngSize };
-                default:                      return { nullptr, 0 };
+                case ButtonLAF::bypass:        return K562_ARTWORK (ICON_01_bypass_png, "ICON_01_bypass.png");
+                case ButtonLAF::polarity:      return K562_ARTWORK (ICON_02_phase_png, "ICON_02_phase.png");
+                case ButtonLAF::oversampling:  return K562_ARTWORK (ICON_04_os_png, "ICON_04_os.png");
+                case ButtonLAF::abSwitch:      return K562_ARTWORK (ICON_13_state_switch_png, "ICON_13_state_switch.png");
+                case ButtonLAF::abCopy:        return K562_ARTWORK (ICON_14_state_copy_png, "ICON_14_state_copy.png");
+                case ButtonLAF::menu:          return K562_ARTWORK (ICON_30_menu_png, "ICON_30_menu.png");
+                case ButtonLAF::arrowLeft:     return K562_ARTWORK (ICON_07_arrow_LEFT_png, "ICON_07_arrow_LEFT.png");
+                case ButtonLAF::arrowRight:    return K562_ARTWORK (ICON_09_arrow_RIGHT_png, "ICON_09_arrow_RIGHT.png");
+                case ButtonLAF::smallS:        return K562_ARTWORK (S_button_png, "S_button.png");
+                case ButtonLAF::meterMode:     return K562_ARTWORK (BTN_RMS_PK_switch_png, "BTN_RMS_PK_switch.png");
+                case ButtonLAF::moduleOrder:   return K562_ARTWORK (ICON_order_png, "ICON_order.png");
+                case ButtonLAF::pingPong2:     return K562_ARTWORK (BTN_TRQ_ppong2_png, "BTN_TRQ_ppong2.png");
+                case ButtonLAF::pingPong1:     return K562_ARTWORK (BTN_TRQ_ppong1_png, "BTN_TRQ_ppong1.png");
+                case ButtonLAF::lock:          return K562_ARTWORK (BTN_ORNG_lock_png, "BTN_ORNG_lock.png");
+                case ButtonLAF::sync:          return K562_ARTWORK (BTN_RED_sync_png, "BTN_RED_sync.png");
+                case ButtonLAF::routing:       return K562_ARTWORK (ICON_routing_png, "ICON_routing.png");
+                case ButtonLAF::reset:         return K562_ARTWORK (BTN_RED_reset_png, "BTN_RED_reset.png");
+                case ButtonLAF::power:         return K562_ARTWORK (BTN_RED_power_png, "BTN_RED_power.png");
+                case ButtonLAF::noise:         return K562_ARTWORK (ICON_BBD_NOISE_BTN_png, "ICON_BBD_NOISE_BTN.png");
+                case ButtonLAF::phase:         return K562_ARTWORK (BTN_GRN_phase_png, "BTN_GRN_phase.png");
+                case ButtonLAF::clockUnit:     return K562_ARTWORK (BTN_clkrate_png, "BTN_clkrate.png");
+                default:                      return {};
             }
         }
     }
@@ -50,24 +44,46 @@ namespace LAFs
 
     void ButtonLAF::loadImages (int k)
     {
-        const auto source = stripOf (k);
-        strip = source.data != nullptr ? juce::ImageCache::getFromMemory (source.data, source.size) : juce::Image();
+        // Only the source is noted: the strip is decoded when the button is first drawn.
+        source = stripOf (k);
+        showsStateB = false;
         if (k == abCopy)
             frameCount = 4;
-
-        // Frames are sub-images: they share the cached strip's pixels. A missing strip leaves no frames.
-        frames.clearQuick();
-        const float frameHeight = strip.isValid() ? (float) (strip.getHeight() / frameCount) : 0.0f;
-        if (strip.isValid())
-            for (int i = 0; i < frameCount; ++i)
-                frames.add (strip.getClippedImage ({ 0, (int) ((float) i * frameHeight), strip.getWidth(), (int) frameHeight }));
-
-        offImage = frames.size() > 0 ? frames.getReference (0) : juce::Image();
-        onImage  = frames.size() > 1 ? frames.getReference (1) : juce::Image();
 
         if (isAttached())
             button->repaint();
     }
+
+    juce::Image ButtonLAF::getStrip() const
+    {
+        return Artwork::Store::shared().image (source);
+    }
+
+    juce::Array<juce::Image> ButtonLAF::getFrames() const
+    {
+        // Frames are sub-images of the stored strip. A missing strip has no frames.
+        juce::Array<juce::Image> frames;
+        const auto whole = getStrip();
+        if (whole.isValid())
+        {
+            const int frameHeight = whole.getHeight() / frameCount;
+            for (int i = 0; i < frameCount; ++i)
+                frames.add (whole.getClippedImage ({ 0, i * frameHeight, whole.getWidth(), frameHeight }));
+        }
+        return frames;
+    }
+
+    juce::Image ButtonLAF::frameAt (int index) const
+    {
+        const auto whole = getStrip();
+        if (! whole.isValid() || ! juce::isPositiveAndBelow (index, frameCount))
+            return {};
+        const int frameHeight = whole.getHeight() / frameCount;
+        return whole.getClippedImage ({ 0, index * frameHeight, whole.getWidth(), frameHeight });
+    }
+
+    juce::Image ButtonLAF::getOffImage() const  { return frameAt (showsStateB ? 2 : 0); }
+    juce::Image ButtonLAF::getOnImage() const   { return frameAt (showsStateB ? 3 : 1); }
 
     void ButtonLAF::setGeometry (float w, float h, float iw, float ih, float cx, float cy)
     {
@@ -98,8 +114,7 @@ namespace LAFs
     {
         if (kind != abCopy)
             return;
-        offImage = frames[stateB ? 2 : 0];
-        onImage  = frames[stateB ? 3 : 1];
+        showsStateB = stateB;
     }
 
     void ButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& b, bool, bool)
@@ -122,7 +137,7 @@ namespace LAFs
         }
 
         const bool on = pressedLook != 0 ? b.isMouseButtonDown() : b.getToggleState();
-        const auto& image = on ? onImage : offImage;
+        const auto image = on ? getOnImage() : getOffImage();
         if (image.isValid() && imageArea.getWidth() > 0.0f && imageArea.getHeight() > 0.0f)
             g.drawImage (image, imageArea, juce::RectanglePlacement::stretchToFit, false);
     }

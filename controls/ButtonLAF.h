@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "controls/ArtworkStore.h"
 
 namespace LAFs
 {
@@ -57,10 +58,11 @@ namespace LAFs
         int getKind() const noexcept                          { return kind; }
         int getFrameCount() const noexcept                    { return frameCount; }
         int getHoldTime() const noexcept                      { return holdTime; }
-        const juce::Image& getStrip() const noexcept          { return strip; }
-        const juce::Array<juce::Image>& getFrames() const noexcept { return frames; }
-        const juce::Image& getOnImage() const noexcept        { return onImage; }
-        const juce::Image& getOffImage() const noexcept       { return offImage; }
+        // The pictures come from the shared artwork store, decoded when first asked for.
+        juce::Image getStrip() const;
+        juce::Array<juce::Image> getFrames() const;
+        juce::Image getOnImage() const;
+        juce::Image getOffImage() const;
         juce::Rectangle<float> getImageArea() const noexcept  { return imageArea; }
         juce::Button* getButton() const noexcept              { return button; }
 
@@ -70,14 +72,15 @@ namespace LAFs
 
     private:
         void drawTextPlate (juce::Graphics&, juce::Button&);
+        juce::Image frameAt (int index) const;
 
         int kind;
         int pressedLook = 0;
         juce::Button* button = nullptr;
         bool momentary;
         int frameCount;
-        juce::Array<juce::Image> frames;
-        juce::Image strip, onImage, offImage;
+        Artwork::Source source;
+        bool showsStateB = false;
         juce::Rectangle<float> imageArea;
         float width = 90.0f, height = 90.0f;
         float innerWidth = 0.0f, innerHeight = 0.0f;

@@ -1,55 +1,36 @@
 #include "controls/ExtraComponent.h"
 #include "BinaryData.h"
+#include "controls/ArtworkStore.h"
 
 #include <cmath>
 
 namespace
 {
-    struct Strip
-    {
-        const char* data;
-        int size;
-        int frames;
-    };
-
-    Strip stripFor (int kind)
+    Artwork::Source stripFor (int kind)
     {
         switch (kind)
         {
-            case ExtraComponent::redRing:       return { BinaryData::CIRC_RED_BIG_png, BinaryData::CIRC_RED_BIG_pngSize, 151 };
-            case ExtraComponent::whiteRing:     return { BinaryData::CIRC_WHT_small_png, BinaryData::CIRC_WHT_small_pngSize, 151 };
-            case ExtraComponent::turquoiseRing: return { BinaryData::CIRC_TRQ_BIG_png, BinaryData::CIRC_TRQ_BIG_pngSize, 151 };
-            case ExtraComponent::starField:     return { BinaryData::STARS_png, BinaryData::STARS_pngSize, 200 };
-            default:                            return { nullptr, 0, 151 };
+            case ExtraComponent::redRing:       return K562_ARTWORK (CIRC_RED_BIG_frames, "CIRC_RED_BIG.png");
+            case ExtraComponent::whiteRing:     return K562_ARTWORK (CIRC_WHT_small_frames, "CIRC_WHT_small.png");
+            case ExtraComponent::turquoiseRing: return K562_ARTWORK (CIRC_TRQ_BIG_frames, "CIRC_TRQ_BIG.png");
+            case ExtraComponent::starField:     return K562_ARTWORK (STARS_frames, "STARS.png");
+            default:                            return {};
         }
     }
 }
 
 ExtraComponent::ExtraComponent (int displayKind, ValueGetter value)
-    : getter (std::move (value)), kind (displayKind)
+    : getter (std::move (value)), strip (stripFor (displayKind)), kind (displayKind)
 {
     setOpaque (false);
     setInterceptsMouseClicks (false, true);
-    loadFrames();
+    frameCount = strip.isValid() ? (float) strip.numFrames() : 151.0f;
     startTimer (frameTimer, frameIntervalMs);
 }
 
-void ExtraComponent::loadFrames()
+juce::Image ExtraComponent::getFrame (int index) const
 {
-    const auto strip = stripFor (kind);
-    frameCount = (float) strip.frames;
-
-    if (strip.data == nullptr)
-    {
-        frames.insertMultiple (0, {}, strip.frames);
-        return;
-    }
-
-    const auto image = juce::ImageCache::getFromMemory (strip.data, strip.size);
-    const float bandHeight = (float) image.getHeight() / frameCount;
-
-    for (int i = 0; i < strip.frames; ++i)
-        frames.add (image.getClippedImage ({ 0, (int) ((float) i * bandHeight), image.getWidth(), (int) bandHeight }));
+    return Artwork::Store::shared().frame (strip, index);
 }
 
 int ExtraComponent::getFrameIndex() const noexcept
@@ -58,19 +39,22 @@ int ExtraComponent::getFrameIndex() const noexcept
     if (! std::isfinite (scaled))
         return -1;
 
-    const auto index = (int) std::round (juce::jlimit (-1.0f, (float) frames.size(), scaled));
-    return juce::isPositiveAndBelow (index, frames.size()) ? index : -1;
+    const auto index = (int) std::round (juce::jlimit (-1.0f, frameCount, scaled));
+    return juce::isPositiveAndBelow (index, (int) frameCount) ? index : -1;
 }
 
 void ExtraComponent::timerCallback (int)
 {
     if (kind == starField)
     {
+        const int shown = getFrameIndex();
         position += starFieldStep;
         if (position > 1.0f)
             position = 0.0f;
 
-        repaint();
+        // Now and then a step stays on the frame shown.
+        if (getFrameIndex() != shown)
+            repaint();
         return;
     }
 
@@ -84,6 +68,28 @@ void ExtraComponent::timerCallback (int)
 void ExtraComponent::paint (juce::Graphics& g)
 {
     const int index = getFrameIndex();
-    if (index >= 0)
-        g.drawImage (frames.getReference (index), getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    if (index < 0 || ! strip.isValid())
+        return;
+
+    // The star field shows each of its 200 frames once per round, 33 a second: it holds the one
+    // it shows and copies the next into it, rather than cycling its whole strip through the
+    // shared store.
+    if (kind == starField)
+    {
+        if (stars.getShownFrame() != index && ! stars.show (strip, index))
+        {
+            stars.reset();
+            return;
+        }
+        g.drawImage (stars.getImage(), getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        return;
+    }
+
+    // The rings keep still most of the time and take their frame from the store.
+    if (index != shownIndex)
+    {
+        shownFrame = getFrame (index);
+        shownIndex = index;
+    }
+    g.drawImage (shownFrame, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 }

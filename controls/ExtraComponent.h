@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "controls/ArtworkStore.h"
 
 /** A film-strip picture: one frame of a ring strip chosen by a value getter (0 shows the top
     frame, 1 the bottom one), or the star field, which runs through its frames by itself. */
@@ -27,9 +28,10 @@ public:
     ExtraComponent (int kind, ValueGetter value);
 
     int getKind() const noexcept                    { return kind; }
-    int getNumFrames() const noexcept               { return frames.size(); }
+    int getNumFrames() const noexcept               { return (int) frameCount; }
     float getPosition() const noexcept              { return position; }
-    const juce::Image& getFrame (int index) const   { return frames.getReference (index); }
+    // A frame of the strip through the shared artwork store; invalid outside the strip.
+    juce::Image getFrame (int index) const;
 
     /** The frame the position selects, rounded half away from zero; -1 when out of range. */
     int getFrameIndex() const noexcept;
@@ -38,11 +40,12 @@ public:
     void timerCallback (int timerId) override;
 
 private:
-    void loadFrames();
-
     ValueGetter getter;
+    Artwork::Source strip;
     float frameCount = 151.0f;
-    juce::Array<juce::Image> frames;
+    juce::Image shownFrame;   // a ring's frame last drawn, held until another is
+    int shownIndex = -1;
+    Artwork::FrameCanvas stars;   // the star field's frame
     float position = 0.0f;
     int kind;
 

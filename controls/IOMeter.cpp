@@ -41,10 +41,16 @@ void IOMeter::timerCallback (int timerId)
     switch (timerId)
     {
         case pollTimer:
+        {
+            // Only a reading that shows differently needs painting.
+            auto shown = [this] { return getText (0) + "|" + getText (1) + "|" + getColour (0).toString() + getColour (1).toString(); };
+            const auto before = shown();
             pollSide (0, holdTimerSide1);
             pollSide (1, holdTimerSide2);
-            repaint();
+            if (shown() != before || ! paintedOnce)
+                repaint();
             break;
+        }
 
         case holdTimerSide1:
         case holdTimerSide2:
@@ -77,6 +83,7 @@ juce::Colour IOMeter::getColour (int side) const
 
 void IOMeter::paint (juce::Graphics& g)
 {
+    paintedOnce = true;
     if (mode != secondValues && mode != peaks)
         return;
 

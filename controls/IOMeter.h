@@ -42,7 +42,7 @@ public:
     IOMeter (Getter side1First, Getter side1Second, Getter side2First, Getter side2Second);
 
     /** 0 shows the second values, 1 the peaks; any other mode draws no text. */
-    void setMode (int newMode) noexcept             { mode = newMode; }
+    void setMode (int newMode)                      { if (mode != newMode) { mode = newMode; repaint(); } }
     int getMode() const noexcept                    { return mode; }
 
     /** What a side (0 left, 1 right) shows in the current mode, and its colour. */
@@ -69,6 +69,8 @@ private:
 
     std::array<Side, 2> sides;
     int mode = secondValues;
+
+    bool paintedOnce = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IOMeter)
 };

@@ -20,9 +20,13 @@ void LabelComponent::timerCallback (int timerId)
     switch (timerId)
     {
         case pollTimer:
+            // Only a new text needs painting; a new alpha repaints by itself.
             if (textGetter != nullptr)
-                text = textGetter();
-            repaint();
+                if (auto latest = textGetter(); latest != text)
+                {
+                    text = std::move (latest);
+                    repaint();
+                }
             setAlpha (alpha);
             break;
 

@@ -1,5 +1,6 @@
 #include "controls/Lamp.h"
 #include "BinaryData.h"
+#include "controls/ArtworkStore.h"
 
 namespace
 {
@@ -23,8 +24,6 @@ namespace
 Lamp::Lamp (PeriodGetter periodSeconds)
     : getter (std::move (periodSeconds))
 {
-    offImage = juce::ImageCache::getFromMemory (BinaryData::Lamp_0_png, BinaryData::Lamp_0_pngSize);
-    onImage = juce::ImageCache::getFromMemory (BinaryData::Lamp_1_png, BinaryData::Lamp_1_pngSize);
     setName ("Lamp");
 
     startTimer (pollTimer, pollIntervalMs);
@@ -98,8 +97,10 @@ void Lamp::timerCallback (int timerId)
             break;
 
         case fadeTimer:
+            // A lamp that has settled at the brightness it shows needs no painting.
             brightness.skip (brightnessStepsPerTick);
-            repaint();
+            if (brightness.isSmoothing() || paintedBrightness != brightness.getTargetValue())
+                repaint();
             break;
 
         default:
@@ -110,7 +111,9 @@ void Lamp::timerCallback (int timerId)
 void Lamp::paint (juce::Graphics& g)
 {
     const auto area = getLocalBounds().toFloat();
-    g.drawImage (offImage, area, juce::RectanglePlacement::stretchToFit);
-    g.setOpacity ((float) (brightness.getNextValue() / fullBrightness));
-    g.drawImage (onImage, area, juce::RectanglePlacement::stretchToFit);
+    auto& store = Artwork::Store::shared();
+    g.drawImage (store.image (K562_ARTWORK (Lamp_0_png, "Lamp_0.png")), area, juce::RectanglePlacement::stretchToFit);
+    paintedBrightness = brightness.getNextValue();
+    g.setOpacity ((float) (paintedBrightness / fullBrightness));
+    g.drawImage (store.image (K562_ARTWORK (Lamp_1_png, "Lamp_1.png")), area, juce::RectanglePlacement::stretchToFit);
 }

@@ -48,10 +48,10 @@ private:
     void switchOff();
 
     double period = -1.0;
-    juce::Image offImage, onImage;
     float onFlag = 0.0f;
     PeriodGetter getter;
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> brightness { 0.0 };
+    double paintedBrightness = -1.0;   // the brightness the last paint showed
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lamp)
 };

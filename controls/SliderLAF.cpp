@@ -1,72 +1,61 @@
 #include "controls/SliderLAF.h"
+#include "controls/ArtworkStore.h"
 #include "BinaryData.h"
 
 namespace LAFs
 {
     namespace
     {
-        struct Resource
-        {
-            const char* data;
-            int size;
-        };
-
-        juce::Image decode (Resource r)
-        {
-            return r.data != nullptr ? juce::ImageCache::getFromMemory (r.data, r.size) : juce::Image();
-        }
+        using Artwork::Source;
 
         struct StripKind
         {
-            Resource image;
-            int frames;
+            Source image;
             int steps;   // 0: not a stepper strip
         };
 
         // Film strips and stepper strips by kind; frames run from the lowest value (top) down.
         bool stripOf (int kind, StripKind& out)
         {
-            using namespace BinaryData;
             switch (kind)
             {
-                case SliderLAF::osType:         out = { { ICON_05_os_type_png, ICON_05_os_type_pngSize }, 3, 3 }; return true;
-                case SliderLAF::noiseDisplay:   out = { { ICON_noise_png,      ICON_noise_pngSize },    113, 0 }; return true;
-                case SliderLAF::trimScrew:      out = { { KNB_SCRW_png,        KNB_SCRW_pngSize },      140, 0 }; return true;
-                case SliderLAF::mainKnob:       out = { { KNB_main_png,        KNB_main_pngSize },      151, 0 }; return true;
-                case SliderLAF::greenLeft:      out = { { SLDR_GRN_L_png,      SLDR_GRN_L_pngSize },    111, 0 }; return true;
-                case SliderLAF::greenRight:     out = { { SLDR_GRN_R_png,      SLDR_GRN_R_pngSize },    111, 0 }; return true;
-                case SliderLAF::blueLeft:       out = { { SLDR_BLU_L_png,      SLDR_BLU_L_pngSize },    111, 0 }; return true;
-                case SliderLAF::blueRight:      out = { { SLDR_BLU_R_png,      SLDR_BLU_R_pngSize },    111, 0 }; return true;
-                case SliderLAF::whiteLeft:      out = { { SLDR_WHT_L_png,      SLDR_WHT_L_pngSize },    111, 0 }; return true;
-                case SliderLAF::whiteRight:     out = { { SLDR_WHT_R_png,      SLDR_WHT_R_pngSize },    111, 0 }; return true;
-                case SliderLAF::regenKnob:      out = { { KNB_big_DLY_png,     KNB_big_DLY_pngSize },   161, 0 }; return true;
-                case SliderLAF::decayKnob:      out = { { KNB_big_RVB_png,     KNB_big_RVB_pngSize },   160, 0 }; return true;
-                case SliderLAF::plateSize:      out = { { KNB_tripos_png,      KNB_tripos_pngSize },      3, 0 }; return true;
-                case SliderLAF::mainOutDisplay: out = { { ICON_mout_png,       ICON_mout_pngSize },     113, 0 }; return true;
-                case SliderLAF::mixRule:        out = { { ICON_mixrule_png,    ICON_mixrule_pngSize },    7, 7 }; return true;
-                case SliderLAF::bbdMode:        out = { { ICON_bbd_mode_png,   ICON_bbd_mode_pngSize },   2, 2 }; return true;
+                case SliderLAF::osType:         out = { K562_ARTWORK (ICON_05_os_type_png, "ICON_05_os_type.png"), 3 }; return true;
+                case SliderLAF::noiseDisplay:   out = { K562_ARTWORK (ICON_noise_frames,   "ICON_noise.png"),      0 }; return true;
+                case SliderLAF::trimScrew:      out = { K562_ARTWORK (KNB_SCRW_frames,     "KNB_SCRW.png"),        0 }; return true;
+                case SliderLAF::mainKnob:       out = { K562_ARTWORK (KNB_main_frames,     "KNB_main.png"),        0 }; return true;
+                case SliderLAF::greenLeft:      out = { K562_ARTWORK (SLDR_GRN_L_frames,   "SLDR_GRN_L.png"),      0 }; return true;
+                case SliderLAF::greenRight:     out = { K562_ARTWORK (SLDR_GRN_R_frames,   "SLDR_GRN_R.png"),      0 }; return true;
+                case SliderLAF::blueLeft:       out = { K562_ARTWORK (SLDR_BLU_L_frames,   "SLDR_BLU_L.png"),      0 }; return true;
+                case SliderLAF::blueRight:      out = { K562_ARTWORK (SLDR_BLU_R_frames,   "SLDR_BLU_R.png"),      0 }; return true;
+                case SliderLAF::whiteLeft:      out = { K562_ARTWORK (SLDR_WHT_L_frames,   "SLDR_WHT_L.png"),      0 }; return true;
+                case SliderLAF::whiteRight:     out = { K562_ARTWORK (SLDR_WHT_R_frames,   "SLDR_WHT_R.png"),      0 }; return true;
+                case SliderLAF::regenKnob:      out = { K562_ARTWORK (KNB_big_DLY_frames,  "KNB_big_DLY.png"),     0 }; return true;
+                case SliderLAF::decayKnob:      out = { K562_ARTWORK (KNB_big_RVB_frames,  "KNB_big_RVB.png"),     0 }; return true;
+                case SliderLAF::plateSize:      out = { K562_ARTWORK (KNB_tripos_png,      "KNB_tripos.png"),      0 }; return true;
+                case SliderLAF::mainOutDisplay: out = { K562_ARTWORK (ICON_mout_frames,    "ICON_mout.png"),       0 }; return true;
+                case SliderLAF::mixRule:        out = { K562_ARTWORK (ICON_mixrule_png,    "ICON_mixrule.png"),    7 }; return true;
+                case SliderLAF::bbdMode:        out = { K562_ARTWORK (ICON_bbd_mode_png,   "ICON_bbd_mode.png"),   2 }; return true;
                 default:                        return false;
             }
         }
 
         // Segment images of the selectors, in segment order: off above, on below.
-        int segmentsOf (int kind, Resource (&out)[3])
+        int segmentsOf (int kind, Source (&out)[3])
         {
-            using namespace BinaryData;
             switch (kind)
             {
                 case SliderLAF::rhythm:
-                    out[0] = { BTN_GRN_dotted_png, BTN_GRN_dotted_pngSize };
-                    out[1] = { BTN_GRN_tripple_png, BTN_GRN_tripple_pngSize };
+                    out[0] = K562_ARTWORK (BTN_GRN_dotted_png, "BTN_GRN_dotted.png");
+                    out[1] = K562_ARTWORK (BTN_GRN_tripple_png, "BTN_GRN_tripple.png");
                     return 2;
                 case SliderLAF::duckingMode:
-                    out[0] = { BTN_duck_png, BTN_duck_pngSize };
-                    out[1] = { BTN_rev_duck_png, BTN_rev_duck_pngSize };
-                    out[2] = { BTN_gate_png, BTN_gate_pngSize };
+                    out[0] = K562_ARTWORK (BTN_duck_png, "BTN_duck.png");
+                    out[1] = K562_ARTWORK (BTN_rev_duck_png, "BTN_rev_duck.png");
+                    out[2] = K562_ARTWORK (BTN_gate_png, "BTN_gate.png");
                     return 3;
                 case SliderLAF::pingPong:
-                    out[0] = { BTN_TRQ_ppong1_png, BTN_TRQ_ppong1_pngSize };
-                    out[1] = { BTN_TRQ_ppong2_png, BTN_TRQ_ppong2_pngSize };
+                    out[0] = K562_ARTWORK (BTN_TRQ_ppong1_png, "BTN_TRQ_ppong1.png");
+                    out[1] = K562_ARTWORK (BTN_TRQ_ppong2_png, "BTN_TRQ_ppong2.png");
                     return 2;
                 default:
                     return 0;
@@ -89,38 +78,38 @@ namespace LAFs
 
     void SliderLAF::loadImages (int k)
     {
-        frames.clearQuick();
+        // Only the sources are noted here: a frame is decoded when it is first drawn.
+        strip = {};
+        for (auto& segment : segmentSources)
+            segment = {};
+        segmentCount = 0;
 
-        StripKind strip;
-        Resource segmentResources[3] {};
-        if (stripOf (k, strip))
+        StripKind found;
+        if (stripOf (k, found))
         {
-            frameCount = strip.frames;
-            if (strip.steps > 0)
-                stepCount = strip.steps;
-            const auto image = decode (strip.image);
-            const int frameHeight = image.getHeight() / frameCount;
-            for (int i = 0; i < frameCount; ++i)
-                frames.add (image.isValid() ? image.getClippedImage ({ 0, i * frameHeight, image.getWidth(), frameHeight })
-                                            : juce::Image());
+            strip = found.image;
+            frameCount = strip.numFrames();
+            if (found.steps > 0)
+                stepCount = found.steps;
         }
-        else if (const int n = segmentsOf (k, segmentResources); n > 0)
+        else if (const int n = segmentsOf (k, segmentSources); n > 0)
         {
             frameCount = 2;
-            for (int s = 0; s < n; ++s)
-            {
-                const auto image = decode (segmentResources[s]);
-                const int half = image.getHeight() / 2;
-                segmentImages[s][0] = image.getClippedImage ({ 0, 0, image.getWidth(), half });
-                segmentImages[s][1] = image.getClippedImage ({ 0, half, image.getWidth(), half });
-            }
+            segmentCount = n;
         }
-        else
-        {
-            // No picture: the frame list still has its frame count of empty frames.
-            for (int i = 0; i < frameCount; ++i)
-                frames.add (juce::Image());
-        }
+        // No picture: the frame count stays, and every frame is empty.
+    }
+
+    juce::Image SliderLAF::getFrame (int index) const
+    {
+        return Artwork::Store::shared().frame (strip, index);
+    }
+
+    juce::Image SliderLAF::getSegmentImage (int segment, bool on) const
+    {
+        if (! juce::isPositiveAndBelow (segment, segmentCount))
+            return {};
+        return Artwork::Store::shared().frame (segmentSources[segment], on ? 1 : 0);
     }
 
     void SliderLAF::setGeometry (float w, float h, float iw, float ih, float cx, float cy)
@@ -137,8 +126,8 @@ namespace LAFs
     //==============================================================================
     juce::Rectangle<float> SliderLAF::computeDrawRect() const
     {
-        const auto& first = frames.isEmpty() ? juce::Image() : frames.getReference (0);
-        const float w0 = (float) first.getWidth(), h0 = (float) first.getHeight();
+        // The size of frame 0 from the resource table: nothing is decoded to place the picture.
+        const float w0 = (float) strip.width(), h0 = (float) strip.frameHeight();
         float rw = innerWidth;
         float rh = w0 > 0.0f ? rw * h0 / w0 : 0.0f;
 
@@ -179,10 +168,10 @@ namespace LAFs
     {
         // An index outside the strip (a stepper value above its strip, a value out of range)
         // draws nothing rather than reading past the frames.
-        if (index < 0 || index >= frames.size())
+        if (index < 0 || index >= frameCount || ! strip.isValid() || area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
             return;
-        const auto& frame = frames.getReference (index);
-        if (frame.isValid() && area.getWidth() > 0.0f && area.getHeight() > 0.0f)
+        const auto frame = getFrame (index);
+        if (frame.isValid())
             g.drawImage (frame, area, juce::RectanglePlacement::stretchToFit, false);
     }
 
@@ -323,9 +312,9 @@ namespace LAFs
         // The lit segment goes last, on top where two segments overlap.
         for (int s = 0; s < count; ++s)
             if (s + 1 != value)
-                g.drawImage (segmentImages[s][0], rects[s], juce::RectanglePlacement::stretchToFit, false);
+                g.drawImage (getSegmentImage (s, false), rects[s], juce::RectanglePlacement::stretchToFit, false);
         if (value > 0)
-            g.drawImage (segmentImages[value - 1][1], rects[value - 1], juce::RectanglePlacement::stretchToFit, false);
+            g.drawImage (getSegmentImage (value - 1, true), rects[value - 1], juce::RectanglePlacement::stretchToFit, false);
     }
 
     //==============================================================================

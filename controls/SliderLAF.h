@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "controls/ArtworkStore.h"
 
 namespace LAFs
 {
@@ -82,8 +83,10 @@ namespace LAFs
         int getVariant() const noexcept                           { return variant; }
         int getFrameCount() const noexcept                        { return frameCount; }
         int getStepCount() const noexcept                         { return stepCount; }
-        const juce::Array<juce::Image>& getFrames() const noexcept { return frames; }
-        const juce::Image& getSegmentImage (int segment, bool on) const noexcept { return segmentImages[segment][on ? 1 : 0]; }
+        // Frames and segment pictures come from the shared artwork store, decoded when asked for.
+        juce::Image getFrame (int index) const;
+        juce::Image getSegmentImage (int segment, bool on) const;
+        const Artwork::Source& getStrip() const noexcept          { return strip; }
         int getSegmentState (int segment) const noexcept          { return segmentStates[segment]; }
         juce::Slider* getSlider() const noexcept                  { return slider; }
         juce::Label* getValueLabel() const noexcept               { return valueLabel; }
@@ -100,8 +103,9 @@ namespace LAFs
 
         int kind, variant;
         int frameCount = 100, stepCount = 3;
-        juce::Array<juce::Image> frames;
-        juce::Image segmentImages[3][2];
+        Artwork::Source strip;
+        Artwork::Source segmentSources[3];
+        int segmentCount = 0;
         int segmentStates[3] = { -1, -1, -1 };
         float width = 90.0f, height = 90.0f;
         float innerWidth = 0.0f, innerHeight = 0.0f, centreX = 0.0f, centreY = 0.0f;

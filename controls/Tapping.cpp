@@ -1,12 +1,12 @@
 #include "controls/Tapping.h"
 #include "BinaryData.h"
+#include "controls/ArtworkStore.h"
 
 Tapping::Tapping (juce::Slider* targetSlider, bool writeMilliseconds, Clock millisecondClock)
     : target (targetSlider),
       msMode (writeMilliseconds),
       clock (millisecondClock != nullptr ? std::move (millisecondClock) : Clock (&juce::Time::getMillisecondCounter))
 {
-    litImage = juce::ImageCache::getFromMemory (BinaryData::Tapping_1_png, BinaryData::Tapping_1_pngSize);
 
     // Blocks of 1024 at 44.1 kHz with time 0.1: each step covers 0.4 of the remaining distance.
     glowSmoother.setCurrentValue (1.0);
@@ -90,9 +90,10 @@ bool Tapping::hitTest (int x, int y)
 void Tapping::paint (juce::Graphics& g)
 {
     const auto area = getLocalBounds().toFloat();
-    const auto base = juce::ImageCache::getFromMemory (BinaryData::Tapping_0_png, BinaryData::Tapping_0_pngSize);
+    auto& store = Artwork::Store::shared();
+    const auto base = store.image (K562_ARTWORK (Tapping_0_png, "Tapping_0.png"));
 
     g.drawImage (base, area, juce::RectanglePlacement::stretchToFit);
     g.setOpacity (glow);
-    g.drawImage (litImage, area, juce::RectanglePlacement::stretchToFit);
+    g.drawImage (store.image (K562_ARTWORK (Tapping_1_png, "Tapping_1.png")), area, juce::RectanglePlacement::stretchToFit);
 }

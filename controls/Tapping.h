@@ -46,7 +46,6 @@ private:
     void tap();
     void resetSequence();
 
-    juce::Image litImage;
 
     juce::uint32 firstTapTime = 0;
     bool hasFirstTap = false;

@@ -1,4 +1,5 @@
 #include "editor/K571GUI.h"
+#include "controls/ArtworkStore.h"
 
 #include "editor/DelayPanelLayout.h"
 #include "processor/PluginProcessor.h"
@@ -186,7 +187,7 @@ void K571GUI::paint (juce::Graphics& g)
     if (outputChannelCount() != 1)
         return;
 
-    const auto overlay = juce::ImageCache::getFromMemory (BinaryData::OVL_offset_png, BinaryData::OVL_offset_pngSize);
+    const auto overlay = Artwork::Store::shared().image (K562_ARTWORK (OVL_offset_png, "OVL_offset.png"));
     const auto w = (float) getWidth(), h = (float) getHeight();
     const juce::Rectangle<float> area { w * L::monoOverlay.x / baseWidth, h * L::monoOverlay.y / baseHeight,
                                         w * L::monoOverlay.w / baseWidth, h * L::monoOverlay.h / baseHeight };

@@ -5,30 +5,7 @@
 #include "presets/PresetFiles.h"
 #include "processor/PluginIds.h"
 #include "BinaryData.h"
-
-namespace
-{
-    // The decoded artwork (film strips of several hundred MB in all) is held for the life of the
-    // module once an editor has opened: JUCE's image cache drops an image a few seconds after its
-    // last user, so every later opening would decode it all again.
-    void keepDecodedArtwork()
-    {
-        static const juce::Array<juce::Image> kept = []
-        {
-            juce::Array<juce::Image> images;
-            for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
-            {
-                const juce::String name (BinaryData::namedResourceList[i]);
-                int size = 0;
-                if (name.endsWith ("_png"))
-                    if (const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size))
-                        images.add (juce::ImageCache::getFromMemory (data, size));
-            }
-            return images;
-        }();
-        juce::ignoreUnused (kept);
-    }
-}
+#include "controls/ArtworkStore.h"
 
 PluginEditor::PluginEditor (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
@@ -53,8 +30,6 @@ PluginEditor::PluginEditor (PluginProcessor& p)
         loadDefaultPreset (processor->presetFiles, *processor);
         mainPanel.presetManager.refreshPresetNameLabel();
     }
-
-    keepDecodedArtwork();
 
     juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (Typefaces::main());
     getLookAndFeel().setDefaultSansSerifTypeface (Typefaces::main());
@@ -136,7 +111,9 @@ void PluginEditor::timerCallback (int timerID)
         if (mainPanel.presetManager.presetLoaded != 0)
             syncAfterPresetLoad();
 
-        repaint (clipLampArea.toNearestIntEdges());
+        // Only when the lamp is to show another brightness than it shows.
+        if (clipLampOpacity() != paintedLampOpacity)
+            repaint (clipLampArea.toNearestIntEdges());
     }
 }
 
@@ -194,28 +171,72 @@ void PluginEditor::paint (juce::Graphics& g)
         g.setOpacity (0.2f);
         g.fillAll();
     }
-    else if (! target.isEmpty())
-    {
-        g.drawImage (background, target.toFloat(), juce::RectanglePlacement::stretchToFit);
-    }
 
-    const auto lamp = juce::ImageCache::getFromMemory (BinaryData::LED_clip_png, BinaryData::LED_clip_pngSize);
+    const auto lamp = Artwork::Store::shared().image (K562_ARTWORK (LED_clip_png, "LED_clip.png"));
     clipLampArea = EditorGeometry::clipLampArea (getWidth(), getHeight());
+    const auto half = lamp.getHeight() / 2;
+
+    if (aboutWindow.aboutFlag != 1 && ! target.isEmpty())
+        g.drawImageAt (scaledBackground (background, target, lamp.getClippedImage ({ 0, 0, lamp.getWidth(), half })), 0, 0);
 
     if (lamp.isValid())
     {
-        const auto half = lamp.getHeight() / 2;
-        g.drawImage (lamp.getClippedImage ({ 0, 0, lamp.getWidth(), half }), clipLampArea, juce::RectanglePlacement::stretchToFit);
+        // Under the About window the unlit lamp is drawn here, at the tint's opacity; otherwise
+        // it is part of the scaled background.
+        if (aboutWindow.aboutFlag == 1 || target.isEmpty())
+            g.drawImage (lamp.getClippedImage ({ 0, 0, lamp.getWidth(), half }), clipLampArea, juce::RectanglePlacement::stretchToFit);
 
-        const auto reduction = clipReading();
-        if (reduction > 0.0)
+        paintedLampOpacity = clipLampOpacity();
+        if (paintedLampOpacity > 0.0f)
         {
-            g.setOpacity (EditorGeometry::clipLampOpacity (reduction));
+            g.setOpacity (paintedLampOpacity);
             g.drawImage (lamp.getClippedImage ({ 0, half, lamp.getWidth(), half }), clipLampArea, juce::RectanglePlacement::stretchToFit);
         }
     }
 
     g.setOpacity (1.0f);
+}
+
+bool PluginEditor::isOpaqueAllOver (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (pixels.getPixelColour (x, y).getAlpha() != 255)
+                return false;
+    return true;
+}
+
+float PluginEditor::clipLampOpacity() const
+{
+    // The lit frame is drawn only for a reduction above 0 dB.
+    const auto reduction = clipReading();
+    return reduction > 0.0 ? EditorGeometry::clipLampOpacity (reduction) : 0.0f;
+}
+
+const juce::Image& PluginEditor::scaledBackground (const juce::Image& background, juce::Rectangle<int> target,
+                                                   const juce::Image& unlitLamp)
+{
+    // Scaled once for the window's size, with the unlit clip lamp on it: the parts of the window
+    // that animate (the star field over the lamp, the lamps, the meter) repaint many times a
+    // second, and each repaint would otherwise scale its piece of the 2002 x 1218 background and
+    // the lamp again. Drawn in one go and in the same order, it gives the same pixels.
+    const auto* source = mainPanel.getBackgroundSource().data;
+    if (scaledBackgroundImage.getBounds() != getLocalBounds() || scaledFrom != source)
+    {
+        scaledBackgroundImage = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics scaled (scaledBackgroundImage);
+        scaled.drawImage (background, target.toFloat(), juce::RectanglePlacement::stretchToFit);
+        if (unlitLamp.isValid())
+            scaled.drawImage (unlitLamp, EditorGeometry::clipLampArea (getWidth(), getHeight()), juce::RectanglePlacement::stretchToFit);
+        scaledFrom = source;
+
+        // Opaque all over, it is held without alpha: drawn onto the window it is then copied
+        // rather than blended, which gives the same pixels for the opaque ones.
+        if (isOpaqueAllOver (scaledBackgroundImage))
+            scaledBackgroundImage = scaledBackgroundImage.convertedToFormat (juce::Image::RGB);
+    }
+    return scaledBackgroundImage;
 }
 
 void PluginEditor::mouseDown (const juce::MouseEvent&)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "controls/ArtworkStore.h"
 #include "controls/ButtonLAF.h"
 #include "editor/PluginGUI.h"
 #include "editor/VersionWindowGui.h"
@@ -48,6 +49,12 @@ public:
     const juce::StringArray& getGuidePaths() const noexcept { return guidePaths; }
     const juce::PopupMenu& getMenu() const noexcept         { return menu; }
 
+private:
+    // First of all members, so it goes last: the artwork the editor drew is let go when the
+    // last editor of the process closes.
+    Artwork::Store::EditorLease artworkLease;
+
+public:
     LAFs::ButtonLAF menuButtonLook { LAFs::ButtonLAF::menu, true };
     juce::ToggleButton menuButton;
     PluginGUI mainPanel;
@@ -58,11 +65,17 @@ public:
 private:
     void applyAboutFlag();
     void syncAfterPresetLoad();
+    const juce::Image& scaledBackground (const juce::Image& background, juce::Rectangle<int> target, const juce::Image& unlitLamp);
+    float clipLampOpacity() const;
+    static bool isOpaqueAllOver (const juce::Image&);
 
     juce::PopupMenu menu;
     juce::Image blurredBackdrop;
+    juce::Image scaledBackgroundImage;
+    const char* scaledFrom = nullptr;   // the embedded background it was scaled from
     juce::StringArray guidePaths;
     juce::Rectangle<float> clipLampArea;
+    float paintedLampOpacity = -1.0f;   // what the last paint showed
     PluginProcessor* processor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)

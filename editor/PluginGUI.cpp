@@ -4,6 +4,7 @@
 #include "editor/DesignScaling.h"
 #include "editor/MainPanelLayout.h"
 #include "editor/MainPanelRules.h"
+#include "controls/ArtworkStore.h"
 #include "editor/RoutingIcons.h"
 #include "processor/PluginProcessor.h"
 
@@ -12,14 +13,12 @@ namespace
     constexpr float maxGainReductionDb = 30.0f;
 
     // The two frames stacked in a routing icon: frame i is the i-th half of its height.
-    juce::Array<juce::Image> cutFrames (const juce::Image& icon)
+    juce::Array<juce::Image> framesOf (const Artwork::Source& icon)
     {
         juce::Array<juce::Image> frames;
-        if (! icon.isValid())
-            return frames;
-        const auto w = icon.getWidth(), h2 = icon.getHeight() / 2;
-        for (int i = 0; i < 2; ++i)
-            frames.add (icon.getClippedImage ({ 0, i * h2, w, h2 }));
+        for (int i = 0; i < icon.numFrames(); ++i)
+            if (auto frame = Artwork::Store::shared().frame (icon, i); frame.isValid())
+                frames.add (frame);
         return frames;
     }
 }
@@ -36,10 +35,9 @@ PluginGUI::PluginGUI (PluginProcessor& p)
 
     createAttachments();
 
-    delayIcon  = juce::ImageCache::getFromMemory (BinaryData::ICONS_dry_rev_png, BinaryData::ICONS_dry_rev_pngSize);
-    reverbIcon = juce::ImageCache::getFromMemory (BinaryData::ICONS_dry_dly_png, BinaryData::ICONS_dry_dly_pngSize);
-    delayIconFrames  = cutFrames (delayIcon);
-    reverbIconFrames = cutFrames (reverbIcon);
+    // Drawn from the shared artwork store when painted: nothing is decoded here.
+    delayIcon  = K562_ARTWORK (ICONS_dry_rev_png, "ICONS_dry_rev.png");
+    reverbIcon = K562_ARTWORK (ICONS_dry_dly_png, "ICONS_dry_dly.png");
 
     addAndMakeVisible (delayPanel);
     addAndMakeVisible (reverbPanel);
@@ -293,9 +291,10 @@ void PluginGUI::switchAbSide()
 
 void PluginGUI::applyModuleOrder()
 {
+    // Only the background shown is decoded, and only when it is drawn.
     background = moduleOrderButton.getToggleState()
-                   ? juce::ImageCache::getFromMemory (BinaryData::_K562_background_RD_png, BinaryData::_K562_background_RD_pngSize)
-                   : juce::ImageCache::getFromMemory (BinaryData::_K562_background_DR_png, BinaryData::_K562_background_DR_pngSize);
+                   ? K562_ARTWORK (_K562_background_RD_png, "_K562_background_RD.png")
+                   : K562_ARTWORK (_K562_background_DR_png, "_K562_background_DR.png");
 
     if (getWidth() != 0)
     {
@@ -369,9 +368,13 @@ void PluginGUI::updateBehaviour()
         if (c != nullptr)
             restoreBypassedControl (*c);
 
-    // Fractional areas: repaint the smallest whole-pixel rectangle that holds each one.
-    repaint (delayIconArea.getSmallestIntegerContainer());
-    repaint (reverbIconArea.getSmallestIntegerContainer());
+    // Fractional areas: repaint the smallest whole-pixel rectangle that holds each one, when
+    // the icon to show is not the one shown.
+    if (getDelayIconFrame() != paintedDelayIconFrame || getReverbIconFrame() != paintedReverbIconFrame)
+    {
+        repaint (delayIconArea.getSmallestIntegerContainer());
+        repaint (reverbIconArea.getSmallestIntegerContainer());
+    }
 }
 
 void PluginGUI::bypassHoveredControl (juce::Component& c)
@@ -442,6 +445,14 @@ float PluginGUI::gainReductionPosition() const
     return juce::jlimit (0.0f, maxGainReductionDb, (float) processor->getGainReduction()) / maxGainReductionDb;
 }
 
+juce::Image PluginGUI::getBackground() const
+{
+    return Artwork::Store::shared().image (background);
+}
+
+juce::Array<juce::Image> PluginGUI::getDelayIconFrames() const   { return framesOf (delayIcon); }
+juce::Array<juce::Image> PluginGUI::getReverbIconFrames() const  { return framesOf (reverbIcon); }
+
 void PluginGUI::paint (juce::Graphics& g)
 {
     namespace L = MainPanelLayout;
@@ -451,11 +462,13 @@ void PluginGUI::paint (juce::Graphics& g)
     delayIconArea  = swapped ? rightArea : leftArea;
     reverbIconArea = swapped ? leftArea : rightArea;
 
-    auto draw = [&g] (const juce::Array<juce::Image>& frames, int frame, juce::Rectangle<float> area)
+    auto draw = [&g] (const Artwork::Source& icon, int frame, juce::Rectangle<float> area)
     {
-        if (juce::isPositiveAndBelow (frame, frames.size()) && frames.getReference (frame).isValid())
-            g.drawImage (frames.getReference (frame), area, juce::RectanglePlacement::stretchToFit);
+        if (const auto image = Artwork::Store::shared().frame (icon, frame); image.isValid())
+            g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
     };
-    draw (delayIconFrames, getDelayIconFrame(), delayIconArea);
-    draw (reverbIconFrames, getReverbIconFrame(), reverbIconArea);
+    paintedDelayIconFrame = getDelayIconFrame();
+    paintedReverbIconFrame = getReverbIconFrame();
+    draw (delayIcon, paintedDelayIconFrame, delayIconArea);
+    draw (reverbIcon, paintedReverbIconFrame, reverbIconArea);
 }

@@ -71,14 +71,16 @@ public:
     void layoutButton (const LayoutRect& r, LAFs::ButtonLAF& look, juce::Button& b);
     void layoutSlider (const LayoutRect& r, LAFs::SliderLAF& look, juce::Slider& s);
 
-    const juce::Image& getBackground() const noexcept          { return background; }
+    // The background that is shown (by Module Order), from the shared artwork store.
+    juce::Image getBackground() const;
+    const Artwork::Source& getBackgroundSource() const noexcept  { return background; }
     juce::Rectangle<float> getDelayIconArea() const noexcept   { return delayIconArea; }
     juce::Rectangle<float> getReverbIconArea() const noexcept  { return reverbIconArea; }
     // The routing-icon frame each section shows now (0 dry input, 1 fed by the other section).
     int getDelayIconFrame() const;
     int getReverbIconFrame() const;
-    const juce::Array<juce::Image>& getDelayIconFrames() const noexcept  { return delayIconFrames; }
-    const juce::Array<juce::Image>& getReverbIconFrames() const noexcept { return reverbIconFrames; }
+    juce::Array<juce::Image> getDelayIconFrames() const;
+    juce::Array<juce::Image> getReverbIconFrames() const;
 
     // The fifteen controls with a per-control switch, in the order the timer treats them.
     const std::array<juce::Component*, 15>& getSwitchableControls() const noexcept { return switchable; }
@@ -157,9 +159,9 @@ private:
 
     float gainReductionPosition() const;
 
-    juce::Image background;
-    juce::Image delayIcon, reverbIcon;
-    juce::Array<juce::Image> delayIconFrames, reverbIconFrames;
+    Artwork::Source background;
+    Artwork::Source delayIcon, reverbIcon;
+    int paintedDelayIconFrame = -2, paintedReverbIconFrame = -2;   // what the last paint showed
     juce::Rectangle<float> delayIconArea, reverbIconArea;
     std::array<juce::Component*, 15> switchable {};
 

@@ -2,6 +2,7 @@
 #include "processor/PluginIds.h"
 #include "processor/PluginProcessor.h"
 #include "BinaryData.h"
+#include "controls/ArtworkStore.h"
 
 namespace
 {
@@ -13,7 +14,6 @@ VersionWindowGui::VersionWindowGui (PluginProcessor& p)
     : juce::AudioProcessorEditor (p), processor (&p)
 {
     setSize (referenceWidth, referenceHeight);
-    logo = juce::ImageCache::getFromMemory (BinaryData::logo_png, BinaryData::logo_pngSize);
     setupLink (link, juce::URL (siteAddress), siteName);
 }
 
@@ -72,7 +72,7 @@ void VersionWindowGui::paint (juce::Graphics& g)
     g.setFont (juce::Font (15.0f * h / (float) referenceHeight));
     g.setColour (juce::Colours::white);
 
-    if (logo.isValid())
+    if (const auto logo = Artwork::Store::shared().image (K562_ARTWORK (logo_png, "logo.png")); logo.isValid())
         g.drawImage (logo, getLogoArea(), juce::RectanglePlacement::stretchToFit);
 
     g.drawFittedText (composeText(), getTextArea(), juce::Justification::centred, 10, 1.0f);

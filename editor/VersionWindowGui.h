@@ -40,7 +40,6 @@ public:
 
 private:
     PluginProcessor* processor;
-    juce::Image logo;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VersionWindowGui)
 };

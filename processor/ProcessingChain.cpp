@@ -37,7 +37,11 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
                 hostTempo.store (juce::jlimit (20.0, 3000.0, *bpm));
                 if (hostTempo.load() != lastHostTempo)
                 {
+                    // Both sections' DAW sync follow the new tempo: the delay's clock and the
+                    // reverb's pre-delay, which otherwise kept the beat of the tempo current
+                    // when sync was switched on (the 11 bpm stand-in when that came first).
                     redispatch (PluginIds::clockRate, ParamSlot::clockRate);
+                    redispatch (PluginIds::revLockToDaw, ParamSlot::revLockToDaw);
                     lastHostTempo = hostTempo.load();
                 }
             }

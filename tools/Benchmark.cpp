@@ -5,16 +5,20 @@
 //   k562bench [--seconds S] [--only NAME] [--rate HZ] [--block N]
 //
 // NAME picks the configurations whose name contains it ("everything", "parallel", "defaults",
-// "reset" for the block after a Reset at 192 kHz, "editor" for the editor's openings only,
-// "memory" for the memory of one instance per rate, "preset tree" for the editor's opening over
-// a large Presets folder); --rate runs one sample rate only, --block one block size only. The peak
-// memory is the process's high-water mark so far; the rates run in rising order, so a row's figure
-// includes nothing of a higher rate.
+// "reset" for the block after a Reset at 192 kHz, "memory" for the memory of one instance per
+// rate, "preset tree" for the editor's opening over a large Presets folder, "editor" for the
+// editor's costs only: openings, eight open editors, a host's hasEditor() and, with a display, the
+// message thread's load; "message-thread" for that load alone); --rate runs one sample rate only,
+// --block one block size only. The peak memory is the process's high-water mark so far; the rates
+// run in rising order, so a row's figure includes nothing of a higher rate.
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <map>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +33,8 @@
 #include "processor/PluginIds.h"
 #include "processor/PluginProcessor.h"
 #include "tools/FreshHome.h"
+#include "tools/ResidentMemory.h"
+#include <X11/Xlib.h>
 
 namespace
 {
@@ -47,39 +53,194 @@ namespace
         return (double) usage.ru_maxrss / 1024.0;   // ru_maxrss is in kilobytes on Linux
     }
 
-    // The resident memory now (not the high-water mark), from /proc.
-    double residentMegabytes()
+    // ---- The editor's cost -------------------------------------------------------------------
+    // Every figure is the resident memory (not the high-water mark) before and after, and wall
+    // time where it says so. "Opening" is what a host's first showing does: the editor is built
+    // and painted once.
+
+    double millisecondsSince (double start) { return juce::Time::getMillisecondCounterHiRes() - start; }
+
+    void settleMessages()
     {
-        long pages = 0, resident = 0;
-        if (auto* f = std::fopen ("/proc/self/statm", "r"))
-        {
-            if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
-                resident = 0;
-            std::fclose (f);
-        }
-        return (double) resident * (double) ::sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }
 
-    // Opens the editor and paints it once, as its first showing in a host does; the wall time of
-    // both and the resident memory the open editor adds. Between the openings the image cache is
-    // told to drop what nobody holds, as it does a few seconds after an editor closes: the second
-    // opening shows that the artwork still decodes only once per process.
-    void measureEditorOpenings (PluginProcessor& processor)
+    std::unique_ptr<PluginEditor> openAndPaint (PluginProcessor& processor)
     {
-        std::printf ("\n%-26s %12s %14s\n", "editor", "wall ms", "adds MB");
+        auto editor = std::make_unique<PluginEditor> (processor);
+        juce::Image picture (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        juce::Graphics g (picture);
+        editor->paintEntireComponent (g, false);
+        return editor;
+    }
+
+    // A host that only asks whether there is an editor: JUCE's VST3 host answers hasEditor() by
+    // creating a view and releasing it, and the VST3 client builds the editor for that view.
+    // Measured through the built module in JUCE's own VST3 host (k562host, a process of its own,
+    // so nothing this process has decoded already hides the cost).
+    // What the editor figures are held against.
+    struct EditorFigures
+    {
+        double firstOpeningMs = -1.0, firstOpeningMb = -1.0, hasEditorMb = -1.0, messageThreadShare = -1.0;
+    };
+
+    void measureHasEditorThroughHost (EditorFigures& figures)
+    {
+       #if defined (K562_HOST_TOOL) && defined (K562_VST3_BUNDLE)
+        juce::ChildProcess host;
+        if (! host.start (juce::StringArray { K562_HOST_TOOL, "editor-memory", K562_VST3_BUNDLE }))
+        {
+            std::printf ("hasEditor() through the VST3 host: cannot start %s\n", K562_HOST_TOOL);
+            return;
+        }
+        std::map<juce::String, std::pair<double, double>> steps;   // MB, ms
+        for (const auto& line : juce::StringArray::fromLines (host.readAllProcessOutput()))
+        {
+            const auto words = juce::StringArray::fromTokens (line, " ", "");
+            if (words.size() == 3)
+                steps[words[0]] = { words[1].getDoubleValue(), words[2].getDoubleValue() };
+        }
+        if (steps.count ("loaded") == 0 || steps.count ("hasEditor") == 0)
+        {
+            std::printf ("hasEditor() through the VST3 host: no figures from %s\n", K562_HOST_TOOL);
+            return;
+        }
+        const auto loaded = steps["loaded"].first;
+        figures.hasEditorMb = steps["hasEditor"].first - loaded;
+        std::printf ("%-34s %10.1f %10.1f   (one instance loaded and prepared: %.1f MB)\n", "hasEditor() in JUCE's VST3 host",
+                     steps["hasEditor"].second, steps["hasEditor"].first - loaded, loaded);
+        std::printf ("%-34s %10s %10.1f   (8 instances asked, then all deleted: %.1f MB)\n", "  left after deleting 8 instances", "",
+                     steps["all-deleted"].first - loaded, steps["eight-asked"].first - loaded);
+       #endif
+    }
+
+    // First and second opening of one instance's editor.
+    void measureEditorOpenings (PluginProcessor& processor, EditorFigures& figures)
+    {
         for (const char* name : { "first opening", "second opening" })
         {
-            const auto before = residentMegabytes();
+            settleMessages();
+            const auto before = k562tools::residentMegabytes();
             const auto start = juce::Time::getMillisecondCounterHiRes();
-            auto editor = std::make_unique<PluginEditor> (processor);
-            const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-            const auto wall = juce::Time::getMillisecondCounterHiRes() - start;
-            const auto added = residentMegabytes() - before;
-            std::printf ("%-26s %12.1f %14.1f   (%d x %d)\n", name, wall, added, picture.getWidth(), picture.getHeight());
+            auto editor = openAndPaint (processor);
+            const auto wall = millisecondsSince (start);
+            const auto added = k562tools::residentMegabytes() - before;
+            std::printf ("%-34s %10.1f %10.1f   (%d x %d)\n", name, wall, added, editor->getWidth(), editor->getHeight());
+            if (figures.firstOpeningMs < 0.0)
+            {
+                figures.firstOpeningMs = wall;
+                figures.firstOpeningMb = added;
+            }
             std::fflush (stdout);
             editor.reset();
-            juce::ImageCache::releaseUnusedImages();
         }
+    }
+
+    // A project of eight instances with all their editors open, then closed.
+    void measureEightEditors()
+    {
+        std::vector<std::unique_ptr<PluginProcessor>> processors;
+        for (int i = 0; i < 8; ++i)
+        {
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+            processors.emplace_back (dynamic_cast<PluginProcessor*> (createPluginFilter()));
+            processors.back()->prepareToPlay (48000.0, 512);
+        }
+        settleMessages();
+
+        const auto before = k562tools::residentMegabytes();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        std::vector<std::unique_ptr<PluginEditor>> editors;
+        for (auto& p : processors)
+            editors.push_back (openAndPaint (*p));
+        const auto wall = millisecondsSince (start);
+        settleMessages();
+        std::printf ("%-34s %10.1f %10.1f\n", "8 instances, editors open", wall, k562tools::residentMegabytes() - before);
+
+        editors.clear();
+        // The image cache lets go of what nobody holds a few seconds later; give it that time.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (6000);
+        std::printf ("%-34s %10s %10.1f\n", "  left after the 8 editors closed", "", k562tools::residentMegabytes() - before);
+        std::fflush (stdout);
+    }
+
+    // The open editor's own cost on the message thread: a real window, audio running on a
+    // thread of its own in real time, 10 s of the message loop as a host runs it. The CPU time
+    // of the message thread (painting included), as a share of one core.
+    void measureMessageThreadLoad (PluginProcessor& processor, EditorFigures& figures)
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        {
+            std::printf ("%-34s needs a display: run under xvfb-run\n", "message thread, editor open");
+            return;
+        }
+
+        // Like a host, which owns the X error handling: without a window manager some window
+        // hints name atoms that do not exist, and Xlib's default handler would end the process.
+        ::XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+
+        processor.prepareToPlay (48000.0, 512);
+        std::atomic<bool> stop { false };
+        std::thread audio ([&]
+        {
+            juce::AudioBuffer<float> block (2, 512);
+            juce::MidiBuffer midi;
+            juce::Random random (562);
+            auto next = std::chrono::steady_clock::now();
+            while (! stop.load())
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 512; ++i)
+                        block.setSample (ch, i, 0.3f * (2.0f * random.nextFloat() - 1.0f));
+                processor.processBlock (block, midi);
+                next += std::chrono::microseconds (512 * 1000000 / 48000);
+                std::this_thread::sleep_until (next);
+            }
+        });
+
+        auto editor = std::make_unique<PluginEditor> (processor);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);   // first paint, settling
+
+        // The message loop a host runs, which sleeps until an event or a timer is due (JUCE's
+        // runDispatchLoopUntil polls every millisecond, a cost no host has). It can run only
+        // once in a process, so this is the last figure taken.
+        constexpr double seconds = 10.0;
+        const double cpuStart = threadCpuSeconds();
+        juce::Timer::callAfterDelay ((int) (seconds * 1000.0), [] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
+        juce::MessageManager::getInstance()->runDispatchLoop();
+        const double share = (threadCpuSeconds() - cpuStart) / seconds;
+
+        editor.reset();
+        stop = true;
+        audio.join();
+        figures.messageThreadShare = share;
+        std::printf ("%-34s %9.1f %% of one core over %.0f s (real window, audio running)\n",
+                     "message thread, editor open", 100.0 * share, seconds);
+        std::fflush (stdout);
+    }
+
+    void printEditorTargets (const EditorFigures& f)
+    {
+        const bool opening = f.firstOpeningMs >= 0.0 && f.firstOpeningMs < 300.0 && f.firstOpeningMb < 60.0;
+        const bool hasEditor = f.hasEditorMb >= 0.0 && f.hasEditorMb < 5.0;
+        const bool thread = f.messageThreadShare >= 0.0 && f.messageThreadShare < 0.05;
+        std::printf ("\ntarget, editor: first opening %.0f ms (< 300) and %.1f MB (< 60): %s; hasEditor() alone %.1f MB (< 5): %s; "
+                     "message thread %.1f %% (< 5): %s\n",
+                     f.firstOpeningMs, f.firstOpeningMb, opening ? "met" : "NOT met", f.hasEditorMb, hasEditor ? "met" : "NOT met",
+                     100.0 * f.messageThreadShare, f.messageThreadShare < 0.0 ? "not measured" : (thread ? "met" : "NOT met"));
+    }
+
+    void measureEditor (PluginProcessor& processor)
+    {
+        EditorFigures figures;
+        std::printf ("\n%-34s %10s %10s\n", "editor", "wall ms", "adds MB");
+        measureEditorOpenings (processor, figures);
+        measureEightEditors();
+        measureHasEditorThroughHost (figures);
+        measureMessageThreadLoad (processor, figures);
+        printEditorTargets (figures);
     }
 
     struct Setting { const juce::String* id; float value; };
@@ -519,8 +680,13 @@ int main (int argc, char** argv)
         if (only.empty() || std::string ("memory").find (only) != std::string::npos)
             measureInstanceMemory (onlyRate);
 
-        if (only.empty() || std::string ("editor").find (only) != std::string::npos)
-            measureEditorOpenings (*processor);
+        if (only == "message-thread")
+        {
+            EditorFigures figures;
+            measureMessageThreadLoad (*processor, figures);
+        }
+        else if (only.empty() || std::string ("editor").find (only) != std::string::npos)
+            measureEditor (*processor);
 
         if (only.empty() || std::string ("preset tree").find (only) != std::string::npos)
             measureEditorWithLargePresetTree (*processor);

@@ -5,11 +5,15 @@
 //                   [--tempo BPM] [--seconds S]
 //   k562host state save BUNDLE OUT.state [--set "Name=text" ...]
 //   k562host state load BUNDLE IN.state
+//   k562host editor-memory BUNDLE
 //
 // Every mistake gets a one-line error and exit code 1; nothing is written on failure.
+#include "ResidentMemory.h"
 #include "VstHost.h"
 
+#include <cstdio>
 #include <iostream>
+#include <unistd.h>
 
 namespace
 {
@@ -177,6 +181,42 @@ namespace
                   << " samples) to " << output.getFullPathName() << "\n";
     }
 
+    // What a host pays that only asks whether there is an editor: JUCE's VST3 host creates a view
+    // and releases it to answer hasEditor(). One line per step, "name MB", for the benchmark.
+    void editorMemory (const Options& options)
+    {
+        if (options.positional.size() != 1)
+            throw Failure { "usage: k562host editor-memory BUNDLE" };
+
+        juce::AudioPluginFormatManager formats;
+        std::vector<std::unique_ptr<juce::AudioPluginInstance>> plugins;
+        const auto step = [] (const char* name, double ms)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            std::printf ("%s %.1f %.1f\n", name, k562tools::residentMegabytes(), ms);
+            std::fflush (stdout);
+        };
+
+        plugins.push_back (load (formats, options.positional[0], options.rate, options.block));
+        step ("loaded", 0.0);
+
+        auto start = juce::Time::getMillisecondCounterHiRes();
+        const bool hasEditor = plugins.back()->hasEditor();
+        step ("hasEditor", juce::Time::getMillisecondCounterHiRes() - start);
+        if (! hasEditor)
+            throw Failure { "the plug-in says it has no editor" };
+
+        for (int i = 1; i < 8; ++i)
+        {
+            plugins.push_back (load (formats, options.positional[0], options.rate, options.block));
+            plugins.back()->hasEditor();
+        }
+        step ("eight-asked", 0.0);
+
+        plugins.clear();
+        step ("all-deleted", 0.0);
+    }
+
     void state (const Options& options)
     {
         const auto& args = options.positional;
@@ -225,7 +265,7 @@ int main (int argc, char* argv[])
     try
     {
         if (args.isEmpty())
-            throw Failure { "usage: k562host info|render|state ..." };
+            throw Failure { "usage: k562host info|render|state|editor-memory ..." };
 
         const auto command = args[0];
         const auto options = parseOptions (args, 1);
@@ -233,6 +273,7 @@ int main (int argc, char* argv[])
         if (command == "info")        info (options);
         else if (command == "render") render (options);
         else if (command == "state")  state (options);
+        else if (command == "editor-memory") editorMemory (options);
         else throw Failure { "unknown command \"" + command + "\"" };
     }
     catch (const Failure& failure)

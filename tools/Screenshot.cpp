@@ -1,17 +1,23 @@
 // k562shot: renders the editor without a host, to look at the product as a user sees it.
 //
 //   k562shot OUT.png [--size WxH] [--set "Name=text" ...] [--about] [--mono] [--clip DB] [--browser]
+//   k562shot --digests
+//   k562shot --digest STATE
 //
 // The processor is built and set as asked (parameters by name, through their own text parsing),
-// the editor opens at the given size, its timers run once, and the window is painted to a PNG.
-// --browser opens the preset browser first, as a click on the preset's name does; the Presets
+// the editor opens at the given size, its first three seconds run as in a shown window (every
+// timer at its interval, counted rather than waited for), and the window is painted to a PNG.
+// --browser opens the preset browser then, as a click on the preset's name does; the Presets
 // folder is that of the fresh home, so under K562_SHOT_PRESETS=DIR it is a copy of DIR.
+// --digests prints the digest of every state of the picture table (tools/EditorPicture.h) in the
+// form of tests/editor/PictureDigests.h, each drawn in a process of its own; --digest one state.
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <filesystem>
-#include "editor/PluginEditor.h"
 #include "presets/PresetFiles.h"
-#include "processor/PluginProcessor.h"
+#include "tools/EditorPicture.h"
 #include "tools/FreshHome.h"
 
 namespace
@@ -22,18 +28,35 @@ namespace
         return 1;
     }
 
-    bool setByName (PluginProcessor& processor, const juce::String& assignment)
+    int printDigest (const juce::String& name)
     {
-        const auto name = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
-        const auto text = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
-        for (auto* p : static_cast<juce::AudioProcessor&> (processor).getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-                if (ranged->getName (64) == name)
-                {
-                    ranged->setValueNotifyingHost (ranged->getValueForText (text));
-                    return true;
-                }
-        return false;
+        for (const auto& state : k562picture::states())
+            if (name == state.name)
+            {
+                juce::String error;
+                const auto picture = k562picture::render (state.request, error);
+                if (! picture.image.isValid())
+                    return fail (name + ": " + error);
+                std::printf ("        { \"%s\", 0x%016" PRIx64 "ull },\n", state.name, k562picture::digestOf (picture));
+                return 0;
+            }
+        return fail ("no picture state " + name.quoted());
+    }
+
+    // Each state in a process of its own, as a single picture is drawn.
+    int printDigests()
+    {
+        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+        for (const auto& state : k562picture::states())
+        {
+            juce::ChildProcess child;
+            if (! child.start (juce::StringArray { self, "--digest", state.name }))
+                return fail ("cannot start " + self);
+            std::cout << child.readAllProcessOutput() << std::flush;
+            if (child.getExitCode() != 0)
+                return 1;
+        }
+        return 0;
     }
 }
 
@@ -47,14 +70,16 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
 
+    if (args.size() == 1 && args[0] == "--digests")
+        return printDigests();
+    if (args.size() == 2 && args[0] == "--digest")
+        return printDigest (args[1]);
+
     if (args.isEmpty() || args[0].startsWith ("--"))
         return fail ("usage: k562shot OUT.png [--size WxH] [--set \"Name=text\" ...] [--about] [--mono] [--clip DB] [--browser]");
 
     const juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
-    int width = 1001, height = 609;
-    bool about = false, mono = false, browser = false;
-    double clip = 0.0;
-    juce::StringArray settings;
+    k562picture::Request request;
 
     for (int i = 1; i < args.size(); ++i)
     {
@@ -63,16 +88,16 @@ int main (int argc, char** argv)
         if (a == "--size" && hasValue)
         {
             const auto v = args[++i];
-            width = v.upToFirstOccurrenceOf ("x", false, true).getIntValue();
-            height = v.fromFirstOccurrenceOf ("x", false, true).getIntValue();
-            if (width <= 0 || height <= 0)
+            request.width = v.upToFirstOccurrenceOf ("x", false, true).getIntValue();
+            request.height = v.fromFirstOccurrenceOf ("x", false, true).getIntValue();
+            if (request.width <= 0 || request.height <= 0)
                 return fail ("bad size " + v);
         }
-        else if (a == "--set" && hasValue)  settings.add (args[++i]);
-        else if (a == "--clip" && hasValue) clip = args[++i].getDoubleValue();
-        else if (a == "--about")            about = true;
-        else if (a == "--mono")             mono = true;
-        else if (a == "--browser")          browser = true;
+        else if (a == "--set" && hasValue)  request.settings.add (args[++i]);
+        else if (a == "--clip" && hasValue) request.clip = args[++i].getDoubleValue();
+        else if (a == "--about")            request.about = true;
+        else if (a == "--mono")             request.mono = true;
+        else if (a == "--browser")          request.browser = true;
         else                                return fail ("unknown argument " + a);
     }
 
@@ -87,59 +112,16 @@ int main (int argc, char** argv)
             return fail ("cannot copy the presets of " + from);
     }
 
-    // Shown as the VST3 module shows it.
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-    PluginProcessor processor;
-    if (mono)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (juce::AudioChannelSet::mono());
-        layout.outputBuses.add (juce::AudioChannelSet::mono());
-        if (! processor.setBusesLayout (layout))
-            return fail ("the plug-in refused the mono layout");
-    }
-    processor.prepareToPlay (48000.0, 512);
+    juce::String error;
+    const auto image = k562picture::render (request, error).image;
+    if (! image.isValid())
+        return fail (error);
 
-    for (const auto& s : settings)
-        if (! setByName (processor, s))
-            return fail ("no parameter named in " + s.quoted());
-
-    // Stored as the host would have it, so the size rule decides as when a project reopens.
-    processor.setStateValue (width, PluginIds::width, PluginIds::EXTRA);
-    processor.setStateValue (height, PluginIds::height, PluginIds::EXTRA);
-
-    auto editor = std::make_unique<PluginEditor> (processor);
-    editor->clipReading = [clip] { return clip; };
-    editor->setSize (width, height);   // an odd ratio is drawn as asked
-
-    // Deliver what the controls posted while being built (the drop-downs' first selections set
-    // their faces' colours asynchronously), then let the panels' and the editor's timers run once
-    // each, as in the first moments on screen.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    for (int id : { 0, 4 })
-    {
-        editor->mainPanel.timerCallback (id);
-        editor->timerCallback (id);
-    }
-    if (browser)
-    {
-        editor->mainPanel.presetManager.toggleBrowser();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
-    if (about)
-    {
-        editor->showAbout();
-        editor->timerCallback (PluginEditor::aboutTimer);
-    }
-
-    auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     out.deleteFile();
     juce::FileOutputStream stream (out);
     if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
         return fail ("cannot write " + out.getFullPathName());
 
-    editor.reset();
-    processor.releaseResources();
     std::cout << out.getFullPathName() << " " << image.getWidth() << "x" << image.getHeight() << std::endl;
     return 0;
 }

@@ -1,6 +1,7 @@
 // The image button look: its strips and frames, the picture rectangle, the momentary release,
 // the pressed look and the text plate.
 #include <gtest/gtest.h>
+#include "controls/ArtworkStore.h"
 #include "BinaryData.h"
 #include "controls/ButtonLAF.h"
 #include "resources/ResourceTable.h"
@@ -85,9 +86,10 @@ TEST (ButtonLAF, KindsWithoutAStripHaveNoFramesAndDrawNothing)
 TEST (ButtonLAF, LooksOfOneKindShareOneDecodedStrip)
 {
     ButtonLAF a (ButtonLAF::pingPong1, false), b (ButtonLAF::pingPong1, false);
-    const auto cached = juce::ImageCache::getFromMemory (BinaryData::BTN_TRQ_ppong1_png, BinaryData::BTN_TRQ_ppong1_pngSize);
-    EXPECT_EQ (a.getStrip().getPixelData(), cached.getPixelData());
-    EXPECT_EQ (b.getStrip().getPixelData(), cached.getPixelData());
+    const auto stored = Artwork::Store::shared().image (K562_ARTWORK (BTN_TRQ_ppong1_png, "BTN_TRQ_ppong1.png"));
+    ASSERT_TRUE (stored.isValid());
+    EXPECT_EQ (a.getStrip().getPixelData(), stored.getPixelData());
+    EXPECT_EQ (b.getStrip().getPixelData(), stored.getPixelData());
 }
 
 TEST (ButtonLAF, GeometryGivesThePictureRectangle)
@@ -154,7 +156,7 @@ TEST (ButtonLAF, TheAbCopyPicturesFollowTheState)
 {
     LookedButton b (ButtonLAF::abCopy, true, 64, 38);
     ASSERT_EQ (b.look.getFrames().size(), 4);
-    const auto& frames = b.look.getFrames();
+    const auto frames = b.look.getFrames();
     b.look.setGeometry (64, 38, 0, 0, 0, 0);
 
     struct Case { bool stateB; bool on; int frame; };
@@ -168,9 +170,10 @@ TEST (ButtonLAF, TheAbCopyPicturesFollowTheState)
 
     // Any other kind keeps its pair.
     ButtonLAF other (ButtonLAF::reset, false);
-    const auto before = other.getOnImage().getPixelData();
+    const auto before = other.getOnImage();
     other.setStateFrames (true);
-    EXPECT_EQ (other.getOnImage().getPixelData(), before);
+    ASSERT_TRUE (other.getOnImage().isValid());
+    EXPECT_EQ (looktest::maxDifference (other.getOnImage(), 0, 0, before), 0);
 }
 
 TEST (ButtonLAF, AMomentaryButtonSwitchesItselfOffOnceAfterTheHoldTime)

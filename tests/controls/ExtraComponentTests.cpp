@@ -1,6 +1,8 @@
 #include "controls/WidgetTestSupport.h"
 #include "controls/ExtraComponent.h"
 
+#include <cmath>
+
 using namespace k562test;
 
 TEST (ExtraComponent, StripsAreCutIntoTheirFrames)
@@ -83,13 +85,17 @@ TEST (ExtraComponent, StarFieldRunsByItselfAndWraps)
     stars.setVisible (true);
     auto& repaints = RepaintCounter::attachTo (stars);
 
-    // 0.005 per 30 ms tick: past 1 after about 200 ticks, then back to 0.
-    int ticks = 0;
+    // 0.005 per 30 ms tick: past 1 after about 200 ticks, then back to 0. A tick repaints when
+    // it moves the field to another of its 200 frames (frame = 199 x position, rounded), which is
+    // nearly every tick.
+    int ticks = 0, frameChanges = 0;
     float last = 0.0f;
+    auto frameAt = [] (float position) { return (int) std::round (199.0f * position); };
     while (ticks < 400)
     {
         stars.timerCallback (ExtraComponent::frameTimer);
         ++ticks;
+        frameChanges += frameAt (stars.getPosition()) != frameAt (last) ? 1 : 0;
         if (stars.getPosition() < last)
             break;
         last = stars.getPosition();
@@ -99,7 +105,8 @@ TEST (ExtraComponent, StarFieldRunsByItselfAndWraps)
     EXPECT_EQ (stars.getPosition(), 0.0f);
     EXPECT_GE (ticks, 200);
     EXPECT_LE (ticks, 202);
-    EXPECT_EQ (repaints.count, ticks);
+    EXPECT_EQ (repaints.count, frameChanges);
+    EXPECT_GE (frameChanges, ticks - 2);
     EXPECT_EQ (reads, 0);
     EXPECT_EQ (stars.getFrameIndex(), 0);
 }

@@ -61,8 +61,7 @@ TEST (SliderLAF, EachKindCutsItsStripIntoItsFrames)
         SliderLAF look (c.kind, 0);
         EXPECT_EQ (look.getFrameCount(), c.frames);
         EXPECT_EQ (look.getStepCount(), c.steps);
-        ASSERT_EQ (look.getFrames().size(), c.frames);
-        for (const auto& frame : { look.getFrames().getFirst(), look.getFrames().getLast() })
+        for (const auto& frame : { look.getFrame (0), look.getFrame (c.frames - 1) })
         {
             EXPECT_EQ (frame.getWidth(), c.w);
             EXPECT_EQ (frame.getHeight(), c.h);
@@ -73,8 +72,8 @@ TEST (SliderLAF, EachKindCutsItsStripIntoItsFrames)
     for (int kind : { 0, 3, 4, 22, -1 })
     {
         SliderLAF look (kind, 0);
-        EXPECT_EQ (look.getFrames().size(), 100);
-        EXPECT_FALSE (look.getFrames()[0].isValid());
+        EXPECT_EQ (look.getFrameCount(), 100);
+        EXPECT_FALSE (look.getFrame (0).isValid());
     }
 }
 
@@ -164,9 +163,8 @@ TEST (SliderLAF, PaintsTheFrameOfTheValue)
     LookedSlider stepper (SliderLAF::mixRule, 2, 126, 38, 10.0, 1.0);
     stepper.slider.setValue (6.0, juce::dontSendNotification);
     stepper.layOut (126, 38);
-    const auto& frames = stepper.look.getFrames();
-    EXPECT_LE (looktest::maxDifference (looktest::paint (stepper.slider), 0, 0, frames[6]), 2);
-    EXPECT_GT (looktest::maxDifference (looktest::paint (stepper.slider), 0, 0, frames[5]), 40);
+    EXPECT_LE (looktest::maxDifference (looktest::paint (stepper.slider), 0, 0, stepper.look.getFrame (6)), 2);
+    EXPECT_GT (looktest::maxDifference (looktest::paint (stepper.slider), 0, 0, stepper.look.getFrame (5)), 40);
 
     // A value past the strip (or below it) draws nothing at all.
     for (double outside : { 7.0, 10.0 })
@@ -184,8 +182,8 @@ TEST (SliderLAF, PaintsTheFrameOfTheValue)
     knob.slider.setValue (0.5, juce::dontSendNotification);
     knob.layOut (151, 191.25f);
     const auto painted = looktest::paint (knob.slider);
-    EXPECT_LE (looktest::maxDifference (painted, 0, 1, knob.look.getFrames()[75].getClippedImage ({ 0, 0, 151, 140 })), 2);
-    EXPECT_GT (looktest::maxDifference (painted, 0, 1, knob.look.getFrames()[0].getClippedImage ({ 0, 0, 151, 140 })), 40);
+    EXPECT_LE (looktest::maxDifference (painted, 0, 1, knob.look.getFrame (75).getClippedImage ({ 0, 0, 151, 140 })), 2);
+    EXPECT_GT (looktest::maxDifference (painted, 0, 1, knob.look.getFrame (0).getClippedImage ({ 0, 0, 151, 140 })), 40);
 }
 
 TEST (SliderLAF, TheValueLabelSitsBelowTheKnobOrAboveTheTrim)
@@ -408,12 +406,12 @@ TEST (SliderLAF, TextEntryDisplaysPrintTheirValueAndMirrorWhileEditing)
     s.look.enableTextEntry();
     s.slider.setValue (10.0, juce::dontSendNotification);
     s.layOut (116, 34);
-    const auto& frames = s.look.getFrames();
+    const auto frame = [&s] (int i) { return s.look.getFrame (i); };
     const auto leftHalf = [] (const juce::Image& i) { return i.getClippedImage ({ 0, 0, 56, 34 }); };
 
     // Editor closed: the frame of the value, and the value in yellow over the right half.
     const auto closed = looktest::paint (s.slider);
-    EXPECT_LE (looktest::maxDifference (closed, 0, 0, leftHalf (frames[112])), 2);
+    EXPECT_LE (looktest::maxDifference (closed, 0, 0, leftHalf (frame (112))), 2);
     int yellow = 0;
     for (int y = 0; y < 34; ++y)
         for (int x = 58; x < 116; ++x)
@@ -428,7 +426,7 @@ TEST (SliderLAF, TextEntryDisplaysPrintTheirValueAndMirrorWhileEditing)
     ASSERT_TRUE (s.look.getValueLabel()->isBeingEdited());
     s.look.getValueLabel()->setVisible (false);     // compare the look's own drawing only
     const auto open = looktest::paint (s.slider);
-    EXPECT_LE (looktest::maxDifference (open, 0, 0, leftHalf (frames[0])), 2);
+    EXPECT_LE (looktest::maxDifference (open, 0, 0, leftHalf (frame (0))), 2);
     s.look.getValueLabel()->hideEditor (true);
 }
 

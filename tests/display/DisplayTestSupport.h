@@ -8,6 +8,10 @@ namespace k562display
 {
     using k562test::pumpUntil;
 
+    // Moves the pointer as the user's mouse does, through a connection to the X server of its
+    // own: the server sends the window its motion at once, whatever JUCE's connection has pending.
+    void movePointerTo (juce::Point<int> screenPosition);
+
     template <typename ComponentType>
     ComponentType* findTopLevel()
     {

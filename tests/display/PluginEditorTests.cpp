@@ -363,7 +363,7 @@ TEST_F (EditorTest, AClickOnTheAboutLinkKeepsTheOverlay)
 
     auto mouseSource = juce::Desktop::getInstance().getMainMouseSource();
     auto& link = editor->aboutWindow.link;
-    mouseSource.setScreenPosition (link.getScreenBounds().getCentre().toFloat());
+    k562display::movePointerTo (link.getScreenBounds().getCentre());
     ASSERT_TRUE (k562display::pumpUntil ([&] { return link.isMouseOver (false); }, 2000));
 
     const auto p = editor->getLocalPoint (&link, link.getLocalBounds().getCentre()).toFloat();

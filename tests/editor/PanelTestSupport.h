@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ArtworkStore.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -206,8 +207,7 @@ namespace k562test
         const auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
         EXPECT_TRUE (writePng (image, snapshotFolder().getChildFile (fileName + ".png")));
 
-        const auto background = juce::ImageCache::getFromMemory (BinaryData::_K562_background_DR_png,
-                                                                  BinaryData::_K562_background_DR_pngSize);
+        const auto background = Artwork::Store::shared().image (K562_ARTWORK (_K562_background_DR_png, "_K562_background_DR.png"));
         juce::Image composed (juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
         {
             juce::Graphics g (composed);

@@ -1,5 +1,6 @@
 // The main panel against a real processor: its layout at two sizes, its attachments, and what
 // its timers, buttons and mouse handler do, one timer tick at a time.
+#include "controls/ArtworkStore.h"
 #include "editor/PluginGUI.h"
 #include "editor/MainPanelRules.h"
 #include "editor/PanelTestSupport.h"
@@ -102,8 +103,9 @@ TEST_F (PluginGUITest, EveryChildTakesItsDesignRectangleScaledAndTruncated)
 
 TEST_F (PluginGUITest, ModuleOrderSwapsTheSectionPanelsAndTheBackground)
 {
-    const auto delayFirst = juce::ImageCache::getFromMemory (BinaryData::_K562_background_DR_png, BinaryData::_K562_background_DR_pngSize);
-    const auto reverbFirst = juce::ImageCache::getFromMemory (BinaryData::_K562_background_RD_png, BinaryData::_K562_background_RD_pngSize);
+    auto& store = Artwork::Store::shared();
+    const auto delayFirst = store.image (K562_ARTWORK (_K562_background_DR_png, "_K562_background_DR.png"));
+    const auto reverbFirst = store.image (K562_ARTWORK (_K562_background_RD_png, "_K562_background_RD.png"));
 
     auto& gui = openMain (wideSize);
     EXPECT_TRUE (gui.getBackground() == delayFirst);

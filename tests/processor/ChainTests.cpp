@@ -169,6 +169,39 @@ TEST_F (ChainTest, ModuleOrderChangesTheSeriesChain)
     EXPECT_FALSE (same (at04, at05));
 }
 
+TEST_F (ChainTest, ALockedPreDelayFollowsTheHostTempoItself)
+{
+    // DAW sync switched on before the host's tempo has arrived (a host that sets both at once,
+    // or its first block) takes the beat of the 11 bpm stand-in, 1000 ms after the clamp; the
+    // tempo that arrives with the next block must bring it to one beat of that tempo, editor or
+    // no editor, and so must every later change of tempo. Unlocked, the knob's value stays.
+    auto p = prepared ({ { &PluginIds::preDelay, 250.0f } });
+    FixedTempo playHead;
+    p->setPlayHead (&playHead);
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+
+    setValue (*p, PluginIds::revLockToDaw, 1.0f);
+    EXPECT_NEAR (p->effectivePreDelay.load(), 1000.0f, 1e-3);
+
+    struct Step { double bpm; float expectedMs; };
+    for (const auto& step : { Step { 128.0, 60000.0f / 128.0f }, Step { 100.0, 600.0f }, Step { 45.0, 1000.0f }, Step { 200.0, 300.0f } })
+    {
+        playHead.bpm = step.bpm;
+        audio.clear();
+        p->processBlock (audio, midi);
+        EXPECT_NEAR (p->effectivePreDelay.load(), step.expectedMs, 1e-3) << step.bpm;
+        EXPECT_NEAR (p->getReverbSection().getPlate().getPreDelaySeconds(), step.expectedMs / 1000.0, 1e-6) << step.bpm;
+    }
+    EXPECT_FLOAT_EQ (valueOf (*p, PluginIds::preDelay), 250.0f) << "the processor leaves the parameter to the editor";
+
+    setValue (*p, PluginIds::revLockToDaw, 0.0f);
+    playHead.bpm = 90.0;
+    p->processBlock (audio, midi);
+    EXPECT_NEAR (p->effectivePreDelay.load(), 250.0f, 1e-3);
+    p->setPlayHead (nullptr);
+}
+
 TEST_F (ChainTest, HostTempoIsClampedAndOnlyANewTempoResendsTheClock)
 {
     auto p = prepared ({ { &PluginIds::bbdLockToDaw, 1.0f } });

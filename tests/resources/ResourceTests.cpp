@@ -1,8 +1,10 @@
 // The embedded resource set: every listed image is there under juceaide's name, decodes to its
-// listed size and cuts into whole frames; the embedded bytes are what the generator draws.
+// listed size and cuts into whole frames (or holds them one by one); the embedded bytes are what
+// the generator draws.
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "BinaryData.h"
+#include "controls/ArtworkStore.h"
 #include "resources/ResourceTable.h"
 
 namespace
@@ -23,11 +25,24 @@ namespace
         int size = 0;
     };
 
-    Embedded find (const char* fileName)
+    Embedded find (const ImageSpec& spec)
     {
         Embedded e;
-        e.data = BinaryData::getNamedResource (resourceName (fileName).toRawUTF8(), e.size);
+        const auto stored = k562resources::storedFileName (spec);
+        e.data = BinaryData::getNamedResource (resourceName (stored.c_str()).toRawUTF8(), e.size);
         return e;
+    }
+
+    // Frame f of the image as a reader sees it, decoded on its own.
+    juce::Image frameOf (const ImageSpec& spec, int f)
+    {
+        const auto e = find (spec);
+        return Artwork::decode ({ e.data, e.size, &spec }, f);
+    }
+
+    juce::uint32 wordAt (const Embedded& e, int offset)
+    {
+        return juce::ByteOrder::littleEndianInt (e.data + offset);
     }
 }
 
@@ -36,10 +51,11 @@ TEST (Resources, EveryImageIsEmbeddedUnderItsNameWithItsFileName)
     for (const auto& spec : k562resources::imageSpecs)
     {
         SCOPED_TRACE (spec.fileName);
-        const auto e = find (spec.fileName);
+        const auto e = find (spec);
         ASSERT_NE (e.data, nullptr);
         EXPECT_GT (e.size, 0);
-        EXPECT_STREQ (BinaryData::getNamedResourceOriginalFilename (resourceName (spec.fileName).toRawUTF8()), spec.fileName);
+        const auto stored = k562resources::storedFileName (spec);
+        EXPECT_STREQ (BinaryData::getNamedResourceOriginalFilename (resourceName (stored.c_str()).toRawUTF8()), stored.c_str());
     }
     // The images and the two typefaces, nothing else.
     EXPECT_EQ (BinaryData::namedResourceListSize, k562resources::numImages + 2);
@@ -51,24 +67,47 @@ TEST (Resources, EveryImageDecodesToItsListedSizeAndWholeFrames)
     for (const auto& spec : k562resources::imageSpecs)
     {
         SCOPED_TRACE (spec.fileName);
-        const auto e = find (spec.fileName);
-        const auto image = juce::ImageCache::getFromMemory (e.data, e.size);
-        ASSERT_TRUE (image.isValid());
-        EXPECT_EQ (image.getWidth(), spec.width);
-        EXPECT_EQ (image.getHeight(), spec.height);
         EXPECT_EQ (spec.height % spec.frames, 0) << "a band would be left over below the last frame";
-        EXPECT_TRUE (image.hasAlphaChannel());
+        const auto e = find (spec);
+
+        if (spec.storage == k562resources::wholeImage)
+        {
+            const auto image = juce::ImageFileFormat::loadFrom (e.data, (size_t) e.size);
+            ASSERT_TRUE (image.isValid());
+            EXPECT_EQ (image.getWidth(), spec.width);
+            EXPECT_EQ (image.getHeight(), spec.height);
+            EXPECT_TRUE (image.hasAlphaChannel());
+            continue;
+        }
+
+        // Frame by frame: the header names the frame count, the offsets run from the end of the
+        // header to the end of the resource without gaps, and each frame is a PNG of the frame size.
+        const int header = k562resources::FrameFile::headerSize (spec.frames);
+        ASSERT_GE (e.size, header);
+        EXPECT_EQ (juce::String (e.data, 8), "K562FRMS");
+        EXPECT_EQ ((int) wordAt (e, 8), spec.frames);
+        EXPECT_EQ ((int) wordAt (e, 12), header);
+        EXPECT_EQ ((int) wordAt (e, 12 + 4 * spec.frames), e.size);
+        for (int f = 0; f < spec.frames; ++f)
+        {
+            const auto begin = wordAt (e, 12 + 4 * f), end = wordAt (e, 16 + 4 * f);
+            ASSERT_LT (begin, end) << f;
+            const bool png = spec.storage == k562resources::frameByFrame;
+            EXPECT_EQ (juce::String (e.data + begin + 1, 3) == "PNG", png) << f;
+            const auto frame = png ? juce::ImageFileFormat::loadFrom (e.data + begin, end - begin) : frameOf (spec, f);
+            ASSERT_TRUE (frame.isValid()) << f;
+            EXPECT_EQ (frame.getWidth(), spec.width) << f;
+            EXPECT_EQ (frame.getHeight(), spec.frameHeight()) << f;
+            EXPECT_TRUE (frame.hasAlphaChannel()) << f;
+        }
     }
 }
 
-TEST (Resources, AnImageIsDecodedOnceAndShared)
+TEST (Resources, TheLongStripsAreStoredFrameByFrame)
 {
-    const auto a = juce::ImageCache::getFromMemory (BinaryData::BTN_TRQ_ppong1_png, BinaryData::BTN_TRQ_ppong1_pngSize);
-    const auto b = juce::ImageCache::getFromMemory (BinaryData::BTN_TRQ_ppong1_png, BinaryData::BTN_TRQ_ppong1_pngSize);
-    ASSERT_TRUE (a.isValid());
-    EXPECT_EQ (a.getPixelData(), b.getPixelData());
-    const auto other = juce::ImageCache::getFromMemory (BinaryData::BTN_TRQ_ppong2_png, BinaryData::BTN_TRQ_ppong2_pngSize);
-    EXPECT_NE (a.getPixelData(), other.getPixelData());
+    // A strip of 100 frames or more would decode to megabytes of which one frame is on screen.
+    for (const auto& spec : k562resources::imageSpecs)
+        EXPECT_EQ (k562resources::isStoredByFrame (spec), spec.frames >= 100) << spec.fileName;
 }
 
 TEST (Resources, TwoFrameImagesDifferBetweenOffAndOn)
@@ -79,14 +118,13 @@ TEST (Resources, TwoFrameImagesDifferBetweenOffAndOn)
         if (spec.frames != 2)
             continue;
         SCOPED_TRACE (spec.fileName);
-        const auto e = find (spec.fileName);
-        const auto image = juce::ImageCache::getFromMemory (e.data, e.size);
+        const auto off = frameOf (spec, 0), on = frameOf (spec, 1);
         const int h = spec.frameHeight();
         int differing = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < spec.width; ++x)
             {
-                const auto p = image.getPixelAt (x, y), q = image.getPixelAt (x, y + h);
+                const auto p = off.getPixelAt (x, y), q = on.getPixelAt (x, y);
                 const int d = std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
                             + std::abs (p.getBlue() - q.getBlue()) + std::abs (p.getAlpha() - q.getAlpha());
                 differing += d > 60 ? 1 : 0;
@@ -111,8 +149,8 @@ TEST (Resources, TheGeneratorWritesTheEmbeddedBytesAgain)
     {
         SCOPED_TRACE (spec.fileName);
         juce::MemoryBlock written;
-        ASSERT_TRUE (folder.getChildFile (spec.fileName).loadFileAsData (written));
-        const auto e = find (spec.fileName);
+        ASSERT_TRUE (folder.getChildFile (k562resources::storedFileName (spec)).loadFileAsData (written));
+        const auto e = find (spec);
         EXPECT_TRUE (written == juce::MemoryBlock (e.data, (size_t) e.size));
     }
     folder.deleteRecursively();
@@ -140,13 +178,14 @@ TEST (Resources, PicturesStayClearWhereTheyOverlapOtherPictures)
         SCOPED_TRACE (c.file);
         const auto& spec = *std::find_if (std::begin (k562resources::imageSpecs), std::end (k562resources::imageSpecs),
                                           [&] (auto& s) { return juce::String (s.fileName) == c.file; });
-        const auto e = find (spec.fileName);
-        const auto image = juce::ImageCache::getFromMemory (e.data, e.size);
         int opaque = 0;
         for (int f = 0; f < spec.frames; ++f)
+        {
+            const auto frame = frameOf (spec, f);
             for (int y = c.clear.getY(); y < c.clear.getBottom(); ++y)
                 for (int x = c.clear.getX(); x < c.clear.getRight(); ++x)
-                    opaque += image.getPixelAt (x, f * spec.frameHeight() + y).getAlpha() > 0 ? 1 : 0;
+                    opaque += frame.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        }
         EXPECT_EQ (opaque, 0);
     }
 }

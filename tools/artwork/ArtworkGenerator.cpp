@@ -6,6 +6,76 @@
 
 #include <iostream>
 
+namespace
+{
+    juce::MemoryBlock pngOf (const juce::Image& image)
+    {
+        juce::MemoryOutputStream png;
+        juce::PNGImageFormat().writeImageToStream (image, png);
+        return png.getMemoryBlock();
+    }
+
+    // The visible pixels of a frame as runs (k562resources::FrameFile). The pixels are those a
+    // reader gets from the frame's PNG, so both forms draw the same.
+    juce::MemoryBlock sparseFrameOf (const juce::Image& frame)
+    {
+        const auto png = pngOf (frame);
+        const auto decoded = juce::PNGImageFormat().decodeImage (*std::make_unique<juce::MemoryInputStream> (png, false))
+                                 .convertedToFormat (juce::Image::ARGB);
+        const juce::Image::BitmapData pixels (decoded, juce::Image::BitmapData::readOnly);
+        auto visible = [&] (int x, int y) { return reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y))->getAlpha() != 0; };
+
+        juce::MemoryOutputStream runs;
+        for (int y = 0; y < pixels.height; ++y)
+        {
+            juce::Array<juce::Range<int>> row;
+            for (int x = 0; x < pixels.width;)
+            {
+                if (! visible (x, y)) { ++x; continue; }
+                const int start = x;
+                while (x < pixels.width && visible (x, y))
+                    ++x;
+                row.add ({ start, x });
+            }
+            runs.writeShort ((short) row.size());
+            for (const auto& r : row)
+            {
+                runs.writeShort ((short) r.getStart());
+                runs.writeShort ((short) r.getLength());
+                runs.write (pixels.getPixelPointer (r.getStart(), y), (size_t) (r.getLength() * pixels.pixelStride));
+            }
+        }
+        return runs.getMemoryBlock();
+    }
+
+    // The strip cut into its frames, each stored on its own behind a table of offsets
+    // (k562resources::FrameFile), so a reader decodes one frame without the others.
+    juce::MemoryBlock frameFile (const juce::Image& strip, const k562resources::ImageSpec& spec)
+    {
+        juce::MemoryOutputStream frames;
+        juce::Array<juce::uint32> offsets;
+        const auto start = (juce::uint32) k562resources::FrameFile::headerSize (spec.frames);
+        for (int i = 0; i < spec.frames; ++i)
+        {
+            offsets.add (start + (juce::uint32) frames.getDataSize());
+            const auto frame = strip.getClippedImage ({ 0, i * spec.frameHeight(), spec.width, spec.frameHeight() });
+            if (spec.storage == k562resources::sparseFrames)
+                frames << sparseFrameOf (frame);
+            else
+                juce::PNGImageFormat().writeImageToStream (frame, frames);
+        }
+        offsets.add (start + (juce::uint32) frames.getDataSize());
+
+        juce::MemoryOutputStream out;
+        out.write (k562resources::FrameFile::magic, sizeof (k562resources::FrameFile::magic));
+        out.writeInt (spec.frames);
+        for (auto offset : offsets)
+            out.writeInt ((int) offset);
+        out << frames.getMemoryBlock();
+        return out.getMemoryBlock();
+    }
+}
+
 int main (int argc, char** argv)
 {
     if (argc != 3)
@@ -40,10 +110,9 @@ int main (int argc, char** argv)
             return 1;
         }
 
-        juce::MemoryOutputStream png;
-        juce::PNGImageFormat().writeImageToStream (image, png);
-        const auto target = outputFolder.getChildFile (spec.fileName);
-        if (! target.replaceWithData (png.getData(), png.getDataSize()))
+        const auto bytes = k562resources::isStoredByFrame (spec) ? frameFile (image, spec) : pngOf (image);
+        const auto target = outputFolder.getChildFile (k562resources::storedFileName (spec));
+        if (! target.replaceWithData (bytes.getData(), bytes.getSize()))
         {
             std::cerr << "k562artwork: cannot write " << target.getFullPathName() << "\n";
             return 1;

@@ -6,6 +6,7 @@
 // A tool for the artwork's developer; it draws at the design size (2002 x 1218).
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "BinaryData.h"
+#include "controls/ArtworkStore.h"
 #include "controls/ButtonLAF.h"
 #include "controls/SliderLAF.h"
 #include "editor/DelayPanelLayout.h"
@@ -20,6 +21,9 @@ namespace
     juce::Rectangle<int> toInt (const LayoutRect& r) { return juce::Rectangle<float> (r.x, r.y, r.w, r.h).toNearestInt(); }
 
     juce::Image image (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+
+    // A frame of a strip that is stored frame by frame.
+    juce::Image stripFrame (const Artwork::Source& strip, int index) { return Artwork::decode (strip, index); }
 
     juce::Image frameOf (const juce::Image& strip, int frames, int index)
     {
@@ -116,8 +120,8 @@ namespace
             { g.drawImage (img, { r.x, r.y, r.w, r.h }, juce::RectanglePlacement::stretchToFit); };
 
             const int ring = juce::roundToInt (150 * amount);
-            draw (frameOf (image (CIRC_RED_BIG_png, CIRC_RED_BIG_pngSize), 151, ring), MainPanelLayout::satDisplay);
-            draw (frameOf (image (CIRC_WHT_small_png, CIRC_WHT_small_pngSize), 151, ring), MainPanelLayout::outDisplay);
+            draw (stripFrame (K562_ARTWORK (CIRC_RED_BIG_frames, "CIRC_RED_BIG.png"), ring), MainPanelLayout::satDisplay);
+            draw (stripFrame (K562_ARTWORK (CIRC_WHT_small_frames, "CIRC_WHT_small.png"), ring), MainPanelLayout::outDisplay);
             draw (frameOf (image (LED_clip_png, LED_clip_pngSize), 2, amount > 0.5f ? 1 : 0), MainPanelLayout::clipLamp);
             draw (frameOf (image (ICONS_dry_rev_png, ICONS_dry_rev_pngSize), 2, amount > 0.5f ? 1 : 0),
                   delayOnLeft ? MainPanelLayout::leftRoutingIcon : MainPanelLayout::rightRoutingIcon);
@@ -138,10 +142,10 @@ namespace
             const auto dx = delay.getX(), rx = reverb.getX();
             auto draw = [&] (const juce::Image& img, LayoutRect r)
             { g.drawImage (img, { r.x, r.y, r.w, r.h }, juce::RectanglePlacement::stretchToFit); };
-            draw (frameOf (image (CIRC_RED_BIG_png, CIRC_RED_BIG_pngSize), 151, ring), DelayPanelLayout::satRing.translated ((float) dx, 0));
-            draw (frameOf (image (CIRC_RED_BIG_png, CIRC_RED_BIG_pngSize), 151, ring), ReverbPanelLayout::satRing.translated ((float) rx, 0));
-            draw (frameOf (image (CIRC_TRQ_BIG_png, CIRC_TRQ_BIG_pngSize), 151, ring), MainPanelLayout::gainReduction);
-            draw (frameOf (image (STARS_png, STARS_pngSize), 200, juce::roundToInt (199 * amount)), MainPanelLayout::animation);
+            draw (stripFrame (K562_ARTWORK (CIRC_RED_BIG_frames, "CIRC_RED_BIG.png"), ring), DelayPanelLayout::satRing.translated ((float) dx, 0));
+            draw (stripFrame (K562_ARTWORK (CIRC_RED_BIG_frames, "CIRC_RED_BIG.png"), ring), ReverbPanelLayout::satRing.translated ((float) rx, 0));
+            draw (stripFrame (K562_ARTWORK (CIRC_TRQ_BIG_frames, "CIRC_TRQ_BIG.png"), ring), MainPanelLayout::gainReduction);
+            draw (stripFrame (K562_ARTWORK (STARS_frames, "STARS.png"), juce::roundToInt (199 * amount)), MainPanelLayout::animation);
         }
 
         bool delayOnLeft;
