@@ -265,6 +265,7 @@ void SparseFrameScaler::render (const juce::Image& frame, const std::vector<juce
     const juce::Image::BitmapData src (frame, juce::Image::BitmapData::readOnly);
     const int maxX = src.width - 1, maxY = src.height - 1;
     indexRuns (runs, src.width, src.height);
+    mergedRows = { -1, -1 };
 
     const auto originX = geometry.bounds.getX(), originY = geometry.bounds.getY();
     const auto put = [&] (const Span& s, int k, int hiResX, int hiResY)
@@ -292,7 +293,18 @@ void SparseFrameScaler::render (const juce::Image& frame, const std::vector<juce
         if (s.y1 == s.y2 && line.isRising())
         {
             const int hiResY = s.y1 + pixelOffsetInt;
-            mergeRows (juce::jlimit (0, maxY, hiResY >> 8), juce::jlimit (0, maxY, (hiResY >> 8) + 1));
+
+            // A pixel alone (the coverage of the frame's edges) is simply worked out.
+            if (s.width == 1)
+            {
+                put (s, 0, line.at (0), hiResY);
+                continue;
+            }
+
+            // A row's spans read the same rows.
+            const auto rows = std::make_pair (juce::jlimit (0, maxY, hiResY >> 8), juce::jlimit (0, maxY, (hiResY >> 8) + 1));
+            if (rows != mergedRows)
+                mergeRows (rows.first, rows.second);
             if (merged.empty())
                 continue;
 
@@ -344,6 +356,7 @@ void SparseFrameScaler::indexRuns (const std::vector<juce::Rectangle<int>>& runs
 void SparseFrameScaler::mergeRows (int a, int b)
 {
     // The columns visible in either row, touching ones joined.
+    mergedRows = { a, b };
     merged.clear();
     auto i = columns.begin() + rowFirst[(size_t) a], iEnd = columns.begin() + rowFirst[(size_t) a + 1];
     auto j = columns.begin() + rowFirst[(size_t) b], jEnd = columns.begin() + rowFirst[(size_t) b + 1];

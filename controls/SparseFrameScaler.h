@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <utility>
 #include <vector>
 
 /** Draws a mostly transparent frame stretched over a component, pixel for pixel as
@@ -60,5 +61,6 @@ private:
     std::vector<juce::Range<int>> columns;   // the frame's visible columns, row after row
     std::vector<int> rowFirst;               // where each row's are in `columns`
     std::vector<juce::Range<int>> merged;    // those of the one or two rows a span reads
+    std::pair<int, int> mergedRows { -1, -1 };
     int shownId = -1;
 };
