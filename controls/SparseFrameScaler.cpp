@@ -156,8 +156,14 @@ bool SparseFrameScaler::drawsExactly (juce::Graphics& g, const juce::Component& 
         || context.getPhysicalPixelScaleFactor() != 1.0f)
         return false;
 
+    // Painted through a layer of its own (a transform, an effect, a buffered image or an alpha
+    // below 1 on the way up) or without being clipped to its bounds, a component's pixels come
+    // from other arithmetic or another clip. The top-level component's own alpha is the window's.
+    if (component.isPaintingUnclipped())
+        return false;
     for (auto* c = &component; c != nullptr; c = c->getParentComponent())
-        if (c->isTransformed())
+        if (c->isTransformed() || c->getComponentEffect() != nullptr || c->getCachedComponentImage() != nullptr
+            || (c->getParentComponent() != nullptr && c->getAlpha() < 1.0f))
             return false;
     return true;
 }

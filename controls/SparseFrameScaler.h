@@ -16,8 +16,9 @@
     window does. The result is held in an image of the component's size and drawn unscaled, which
     blends each pixel exactly as the scaled draw would have.
 
-    Only where the renderer draws with whole-pixel offsets and no scale or transform: elsewhere
-    (a host scaling the editor, say) the caller draws the frame itself. Message thread only. */
+    Only where the renderer draws with whole-pixel offsets, no scale or transform and no layer
+    of its own: elsewhere (a host scaling the editor, say) the frame is drawn by the renderer.
+    Message thread only. */
 class SparseFrameScaler
 {
 public:
