@@ -171,29 +171,75 @@ bool SparseFrameScaler::drawsExactly (juce::Graphics& g, const juce::Component& 
 void SparseFrameScaler::draw (juce::Graphics& g, const juce::Component& component, const juce::Image& frame,
                               const std::vector<juce::Rectangle<int>>& runs, int frameId)
 {
+    drawScaled (g, component, frame, component.getLocalBounds().toFloat(), 1.0f, &runs, frameId);
+}
+
+void SparseFrameScaler::drawImage (juce::Graphics& g, const juce::Component& component, const juce::Image& frame,
+                                   juce::Rectangle<float> area, int frameId, float opacity)
+{
+    drawScaled (g, component, frame, area, opacity, nullptr, frameId);
+}
+
+void SparseFrameScaler::drawScaled (juce::Graphics& g, const juce::Component& component, const juce::Image& frame,
+                                    juce::Rectangle<float> area, float opacity, const std::vector<juce::Rectangle<int>>* runs, int frameId)
+{
+    if (! frame.isValid())
+        return;
+
+    // The alpha the renderer takes from its fill colour, black at this opacity.
+    const int alpha = juce::Colours::black.withAlpha (opacity).getAlpha();
     const auto placement = juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit);
-    const auto bounds = component.getLocalBounds();
 
     if (frame.getFormat() != juce::Image::ARGB || ! drawsExactly (g, component)
-        || isOnlyTranslation (placement.getTransformToFit (frame.getBounds().toFloat(), bounds.toFloat())))
+        || isOnlyTranslation (placement.getTransformToFit (frame.getBounds().toFloat(), area)))
     {
-        g.drawImage (frame, bounds.toFloat(), placement);
+        juce::Graphics::ScopedSaveState state (g);
+        g.setOpacity (opacity);
+        g.drawImage (frame, area, placement);
         return;
     }
 
+    if (alpha == 0)
+        return;
+
     const auto* top = component.getTopLevelComponent();
     const auto origin = top->getLocalPoint (&component, juce::Point<int>());
-    const Geometry now { frame.getBounds(), bounds + origin, visibleArea (component, *top, origin) };
+    const Geometry now { frame.getBounds(), component.getLocalBounds() + origin, visibleArea (component, *top, origin), area, alpha };
 
     if (! prepared || ! (now == geometry))
         prepare (now);
 
     if (frameId != shownId)
     {
-        render (frame, runs);
+        if (runs == nullptr)
+        {
+            findRuns (frame);
+            runs = &foundRuns;
+        }
+        render (frame, *runs);
         shownId = frameId;
     }
     g.drawImageAt (scaled, 0, 0);
+}
+
+void SparseFrameScaler::findRuns (const juce::Image& frame)
+{
+    foundRuns.clear();
+    const juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width;)
+        {
+            const auto shows = [&] (int px) { return reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (px, y))->getAlpha() != 0; };
+            if (! shows (x))
+            {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < pixels.width && shows (x))
+                ++x;
+            foundRuns.push_back ({ start, y, x - start, 1 });
+        }
 }
 
 void SparseFrameScaler::reset()
@@ -211,14 +257,18 @@ void SparseFrameScaler::prepare (const Geometry& next)
     prepared = true;
     shownId = -1;
     spans.clear();
-    written.clear();
-    scaled = juce::Image (juce::Image::ARGB, juce::jmax (1, next.bounds.getWidth()), juce::jmax (1, next.bounds.getHeight()),
-                          true, juce::SoftwareImageType());
+
+    if (scaled.getWidth() != juce::jmax (1, next.bounds.getWidth()) || scaled.getHeight() != juce::jmax (1, next.bounds.getHeight()))
+    {
+        scaled = juce::Image (juce::Image::ARGB, juce::jmax (1, next.bounds.getWidth()), juce::jmax (1, next.bounds.getHeight()),
+                              true, juce::SoftwareImageType());
+        written.clear();
+    }
 
     // The transform and clip the renderer has when the component is painted as part of its
     // top-level window: the placement, moved to where the component sits.
     const auto t = juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
-                       .getTransformToFit (next.frame.toFloat(), (next.bounds - next.bounds.getPosition()).toFloat())
+                       .getTransformToFit (next.frame.toFloat(), next.area)
                        .translated (next.bounds.getPosition());
     if (next.visible.isEmpty() || next.frame.isEmpty() || t.isSingularity())
         return;
@@ -228,22 +278,24 @@ void SparseFrameScaler::prepare (const Geometry& next)
     juce::EdgeTable clip { juce::RectangleList<int> (next.visible) };
     clip.clipToEdgeTable (juce::EdgeTable (clip.getMaximumBounds(), outline, t));
 
-    // Each span as the renderer's image fill receives it, with its coverage and the ends its
-    // interpolator steps between.
+    // Each span as the renderer's image fill receives it, with the alpha it blends with (the
+    // coverage times the fill's alpha, 256 for all of it) and the ends its interpolator steps
+    // between.
     struct Recorder
     {
         std::vector<Span>& spans;
         const juce::AffineTransform inverse;
+        const int extraAlpha;
         int y = 0;
 
         void setEdgeTableYPos (int newY) noexcept                     { y = newY; }
-        void handleEdgeTablePixel (int x, int alphaLevel) noexcept    { add (x, 1, (juce::uint32) (alphaLevel * 256) >> 8); }
-        void handleEdgeTablePixelFull (int x) noexcept                { add (x, 1, 256); }
+        void handleEdgeTablePixel (int x, int alphaLevel) noexcept    { add (x, 1, (juce::uint32) (alphaLevel * extraAlpha) >> 8); }
+        void handleEdgeTablePixelFull (int x) noexcept                { add (x, 1, (juce::uint32) extraAlpha); }
         void handleEdgeTableLineFull (int x, int width) noexcept      { handleEdgeTableLine (x, width, 255); }
 
         void handleEdgeTableLine (int x, int width, int alphaLevel) noexcept
         {
-            alphaLevel = (alphaLevel * 256) >> 8;
+            alphaLevel = (alphaLevel * extraAlpha) >> 8;
             add (x, width, alphaLevel < 0xfe ? (juce::uint32) alphaLevel : 256u);
         }
 
@@ -257,7 +309,7 @@ void SparseFrameScaler::prepare (const Geometry& next)
         }
     };
 
-    Recorder recorder { spans, t.inverted() };
+    Recorder recorder { spans, t.inverted(), next.alpha + 1 };
     clip.iterate (recorder);
 }
 

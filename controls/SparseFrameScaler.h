@@ -31,6 +31,12 @@ public:
     void draw (juce::Graphics& g, const juce::Component& component, const juce::Image& frame,
                const std::vector<juce::Rectangle<int>>& runs, int frameId);
 
+    // As `g.setOpacity (opacity); g.drawImage (frame, area, stretchToFit)` with g at full
+    // opacity: the frame's runs are found when `frameId` changes, and the scaled pixels kept for
+    // as long as it, the area, the opacity and the component's place stay the same.
+    void drawImage (juce::Graphics& g, const juce::Component& component, const juce::Image& frame,
+                    juce::Rectangle<float> area, int frameId, float opacity = 1.0f);
+
     // The frame as drawn over the component, transparent where nothing is: for tests.
     const juce::Image& getImage() const noexcept   { return scaled; }
     void reset();
@@ -46,9 +52,17 @@ private:
     struct Geometry
     {
         juce::Rectangle<int> frame, bounds, visible;   // bounds and visible: in top-level coordinates
-        bool operator== (const Geometry& o) const noexcept  { return frame == o.frame && bounds == o.bounds && visible == o.visible; }
+        juce::Rectangle<float> area;                   // where the frame goes, in the component
+        int alpha;                                     // the fill's alpha, 1 to 255
+        bool operator== (const Geometry& o) const noexcept
+        {
+            return frame == o.frame && bounds == o.bounds && visible == o.visible && area == o.area && alpha == o.alpha;
+        }
     };
 
+    void drawScaled (juce::Graphics&, const juce::Component&, const juce::Image& frame, juce::Rectangle<float> area,
+                     float opacity, const std::vector<juce::Rectangle<int>>* runs, int frameId);
+    void findRuns (const juce::Image& frame);
     void prepare (const Geometry&);
     void render (const juce::Image& frame, const std::vector<juce::Rectangle<int>>& runs);
     void indexRuns (const std::vector<juce::Rectangle<int>>& runs, int width, int height);
@@ -59,6 +73,7 @@ private:
     std::vector<Span> spans;
     juce::Image scaled;
     std::vector<int> written;           // the pixels of `scaled` that are not transparent
+    std::vector<juce::Rectangle<int>> foundRuns;
     std::vector<juce::Range<int>> columns;   // the frame's visible columns, row after row
     std::vector<int> rowFirst;               // where each row's are in `columns`
     std::vector<juce::Range<int>> merged;    // those of the one or two rows a span reads
