@@ -121,6 +121,40 @@ namespace
         return image;
     }
 
+    // A frame drawn into part of a component at an opacity, as the looks draw their frames.
+    struct AreaFrame : juce::Component
+    {
+        juce::Image image;
+        juce::Rectangle<float> area;
+        float opacity = 1.0f;
+        bool sparse = true;
+        SparseFrameScaler scaler;
+
+        void paint (juce::Graphics& g) override
+        {
+            if (sparse)
+            {
+                scaler.drawImage (g, *this, image, area, 0, opacity);
+                return;
+            }
+            g.setOpacity (opacity);
+            g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
+        }
+    };
+
+    // A frame with something in nearly every pixel: a knob or a button, round and shaded.
+    juce::Image denseFrame()
+    {
+        juce::Image image (juce::Image::ARGB, 151, 151, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe0e8f0), 20, 10, juce::Colour (0x80102030), 140, 150, true));
+        g.fillEllipse (2.5f, 1.5f, 147.0f, 148.0f);
+        juce::Random random (5);
+        for (int i = 0; i < 400; ++i)
+            image.setPixelAt (random.nextInt (151), random.nextInt (151), juce::Colour (random.nextInt()));
+        return image;
+    }
+
     struct Placement { const char* name; juce::Point<int> window; juce::Rectangle<int> frame; };
 
     // Where the star field sits in the editor at 1001 x 609 and 1602 x 975, sizes whose scale is
@@ -215,4 +249,39 @@ TEST (SparseFrameScaler, LeavesAScaledOrTransformedWindowToTheRenderer)
         EXPECT_EQ (differingPixels (snapshot (pair.sparseWindow, whole), snapshot (pair.directWindow, whole)), 0)
             << place.name << ", transformed";
     }
+}
+
+TEST (SparseFrameScaler, DrawsAFrameIntoAnyPartAtAnyOpacityAsTheRendererDoes)
+{
+    // One scaler through every case, as a look redraws its frame: a new area or opacity must
+    // not reuse the pixels worked out for the last.
+    for (const auto& image : { denseFrame(), edgeFrame (13) })
+        for (const auto& place : { placements[0], placements[3] })
+        {
+            Window sparseWindow, directWindow;
+            AreaFrame sparse, direct;
+            direct.sparse = false;
+            for (auto* w : { &sparseWindow, &directWindow })
+                w->setSize (place.window.x, place.window.y);
+            for (auto* f : { &sparse, &direct })
+            {
+                f->setBounds (place.frame);
+                f->image = image;
+            }
+            sparseWindow.addAndMakeVisible (sparse);
+            directWindow.addAndMakeVisible (direct);
+
+            const auto w = (float) place.frame.getWidth(), h = (float) place.frame.getHeight();
+            for (const auto area : { juce::Rectangle<float> (w, h), juce::Rectangle<float> (2.3f, 1.7f, w * 0.6f, h * 0.55f),
+                                     juce::Rectangle<float> (-3.5f, 4.25f, w * 1.1f, h * 0.9f) })
+                for (const float opacity : { 1.0f, 0.999f, 0.5f, 0.05f, 0.0f })
+                {
+                    sparse.area = direct.area = area;
+                    sparse.opacity = direct.opacity = opacity;
+                    const auto whole = juce::Rectangle<int> (place.window.x, place.window.y);
+                    EXPECT_EQ (differingPixels (snapshot (sparseWindow, whole), snapshot (directWindow, whole)), 0)
+                        << place.name << ", " << image.getWidth() << " x " << image.getHeight() << " frame into "
+                        << area.toString() << " at " << opacity;
+                }
+        }
 }
