@@ -41,6 +41,8 @@ namespace Artwork
 
         const juce::Image& getImage() const noexcept   { return image; }
         int getShownFrame() const noexcept             { return shown; }
+        // Where the frame shown has pixels that are not transparent, one row each.
+        const std::vector<juce::Rectangle<int>>& getRuns() const noexcept   { return runs; }
 
     private:
         juce::Image image;

@@ -137,9 +137,10 @@ namespace LAFs
         }
 
         const bool on = pressedLook != 0 ? b.isMouseButtonDown() : b.getToggleState();
-        const auto image = on ? getOnImage() : getOffImage();
+        const int index = on ? (showsStateB ? 3 : 1) : (showsStateB ? 2 : 0);
+        const auto image = frameAt (index);
         if (image.isValid() && imageArea.getWidth() > 0.0f && imageArea.getHeight() > 0.0f)
-            g.drawImage (image, imageArea, juce::RectanglePlacement::stretchToFit, false);
+            scaledImage.drawImage (g, b, image, imageArea, index);
     }
 
     void ButtonLAF::drawTextPlate (juce::Graphics& g, juce::Button& b)

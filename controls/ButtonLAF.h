@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "controls/SparseFrameScaler.h"
 #include "controls/ArtworkStore.h"
 
 namespace LAFs
@@ -82,6 +83,7 @@ namespace LAFs
         Artwork::Source source;
         bool showsStateB = false;
         juce::Rectangle<float> imageArea;
+        SparseFrameScaler scaledImage;   // the frame drawn last, as drawn
         float width = 90.0f, height = 90.0f;
         float innerWidth = 0.0f, innerHeight = 0.0f;
         float centreX = 0.0f, centreY = 0.0f;

@@ -73,15 +73,16 @@ void ExtraComponent::paint (juce::Graphics& g)
 
     // The star field shows each of its 200 frames once per round, 33 a second: it holds the one
     // it shows and copies the next into it, rather than cycling its whole strip through the
-    // shared store.
+    // shared store. A frame is nearly all transparent, so it is scaled only where it has stars.
     if (kind == starField)
     {
         if (stars.getShownFrame() != index && ! stars.show (strip, index))
         {
             stars.reset();
+            scaledStars.reset();
             return;
         }
-        g.drawImage (stars.getImage(), getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        scaledStars.draw (g, *this, stars.getImage(), stars.getRuns(), index);
         return;
     }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "controls/ArtworkStore.h"
+#include "controls/SparseFrameScaler.h"
 
 /** A film-strip picture: one frame of a ring strip chosen by a value getter (0 shows the top
     frame, 1 the bottom one), or the star field, which runs through its frames by itself. */
@@ -46,6 +47,7 @@ private:
     juce::Image shownFrame;   // a ring's frame last drawn, held until another is
     int shownIndex = -1;
     Artwork::FrameCanvas stars;   // the star field's frame
+    SparseFrameScaler scaledStars;  // and that frame as drawn
     float position = 0.0f;
     int kind;
 

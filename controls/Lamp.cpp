@@ -112,8 +112,8 @@ void Lamp::paint (juce::Graphics& g)
 {
     const auto area = getLocalBounds().toFloat();
     auto& store = Artwork::Store::shared();
-    g.drawImage (store.image (K562_ARTWORK (Lamp_0_png, "Lamp_0.png")), area, juce::RectanglePlacement::stretchToFit);
+    scaledBase.drawImage (g, *this, store.image (K562_ARTWORK (Lamp_0_png, "Lamp_0.png")), area, 0);
     paintedBrightness = brightness.getNextValue();
-    g.setOpacity ((float) (paintedBrightness / fullBrightness));
-    g.drawImage (store.image (K562_ARTWORK (Lamp_1_png, "Lamp_1.png")), area, juce::RectanglePlacement::stretchToFit);
+    scaledGlow.drawImage (g, *this, store.image (K562_ARTWORK (Lamp_1_png, "Lamp_1.png")), area, 0,
+                          (float) (paintedBrightness / fullBrightness));
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "controls/SparseFrameScaler.h"
 
 /** The tempo lamp: blinks with a period read from a getter every 100 ms, on for 75 % of the
     period at 0.1 s down to 50 % at 3 s, fading between off and on. A period below 0.1 s
@@ -52,6 +53,7 @@ private:
     PeriodGetter getter;
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> brightness { 0.0 };
     double paintedBrightness = -1.0;   // the brightness the last paint showed
+    SparseFrameScaler scaledBase, scaledGlow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lamp)
 };

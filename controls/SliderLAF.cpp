@@ -164,7 +164,7 @@ namespace LAFs
         return roundHalfAway ((float) (frameCount - 1) * sliderPos);
     }
 
-    void SliderLAF::drawFrame (juce::Graphics& g, int index, juce::Rectangle<float> area) const
+    void SliderLAF::drawFrame (juce::Graphics& g, const juce::Slider& s, int index, juce::Rectangle<float> area) const
     {
         // An index outside the strip (a stepper value above its strip, a value out of range)
         // draws nothing rather than reading past the frames.
@@ -172,7 +172,7 @@ namespace LAFs
             return;
         const auto frame = getFrame (index);
         if (frame.isValid())
-            g.drawImage (frame, area, juce::RectanglePlacement::stretchToFit, false);
+            scaledFrame.drawImage (g, s, frame, area, index);
     }
 
     //==============================================================================
@@ -229,7 +229,7 @@ namespace LAFs
 
         if (variant == stepper)
         {
-            drawFrame (g, frameIndexFor (value, sliderPos), drawRect);
+            drawFrame (g, s, frameIndexFor (value, sliderPos), drawRect);
             return;
         }
         if (variant == segments && isSegmentKind (kind))
@@ -241,11 +241,11 @@ namespace LAFs
         const bool labelInUse = valueLabel != nullptr && valueLabelEnabled;
         if (textEntry && labelInUse && valueLabel->isBeingEdited())
         {
-            drawFrame (g, roundHalfAway ((1.0f - sliderPos) * (float) (frameCount - 1)), drawRect);
+            drawFrame (g, s, roundHalfAway ((1.0f - sliderPos) * (float) (frameCount - 1)), drawRect);
             return;
         }
 
-        drawFrame (g, frameIndexFor (value, sliderPos), drawRect);
+        drawFrame (g, s, frameIndexFor (value, sliderPos), drawRect);
         if (textEntry && labelInUse)
         {
             g.setFont (readoutFont (s));

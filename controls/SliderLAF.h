@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "controls/SparseFrameScaler.h"
 #include "controls/ArtworkStore.h"
 
 namespace LAFs
@@ -95,7 +96,7 @@ namespace LAFs
 
     private:
         void attach (juce::Slider&);
-        void drawFrame (juce::Graphics&, int index, juce::Rectangle<float> area) const;
+        void drawFrame (juce::Graphics&, const juce::Slider&, int index, juce::Rectangle<float> area) const;
         void drawSegments (juce::Graphics&, int value) const;
         void clickSegments (const juce::MouseEvent&);
         void selectSegment (int segment);
@@ -111,6 +112,7 @@ namespace LAFs
         float innerWidth = 0.0f, innerHeight = 0.0f, centreX = 0.0f, centreY = 0.0f;
         bool geometryChanged = false;
         juce::Rectangle<float> drawRect;
+        mutable SparseFrameScaler scaledFrame;   // the frame drawn last, as drawn
         juce::Slider* slider = nullptr;
         // The slider owns its text box and replaces it whenever its style changes.
         juce::Component::SafePointer<juce::Label> valueLabel;

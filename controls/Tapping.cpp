@@ -93,7 +93,6 @@ void Tapping::paint (juce::Graphics& g)
     auto& store = Artwork::Store::shared();
     const auto base = store.image (K562_ARTWORK (Tapping_0_png, "Tapping_0.png"));
 
-    g.drawImage (base, area, juce::RectanglePlacement::stretchToFit);
-    g.setOpacity (glow);
-    g.drawImage (store.image (K562_ARTWORK (Tapping_1_png, "Tapping_1.png")), area, juce::RectanglePlacement::stretchToFit);
+    scaledBase.drawImage (g, *this, base, area, 0);
+    scaledGlow.drawImage (g, *this, store.image (K562_ARTWORK (Tapping_1_png, "Tapping_1.png")), area, 0, glow);
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "controls/SparseFrameScaler.h"
 
 #include "controls/HitArea.h"
 #include "dsp/MSmoother.h"
@@ -57,6 +58,7 @@ private:
     Clock clock;
 
     HitArea hitArea;
+    SparseFrameScaler scaledBase, scaledGlow;
 
     MSmoother glowSmoother;
     float glowTarget = 0.0f;

@@ -177,7 +177,7 @@ void PluginEditor::paint (juce::Graphics& g)
     const auto half = lamp.getHeight() / 2;
 
     if (aboutWindow.aboutFlag != 1 && ! target.isEmpty())
-        g.drawImageAt (scaledBackground (background, target, lamp.getClippedImage ({ 0, 0, lamp.getWidth(), half })), 0, 0);
+        drawScaledBackground (g, background, target, lamp.getClippedImage ({ 0, 0, lamp.getWidth(), half }));
 
     if (lamp.isValid())
     {
@@ -197,14 +197,22 @@ void PluginEditor::paint (juce::Graphics& g)
     g.setOpacity (1.0f);
 }
 
-bool PluginEditor::isOpaqueAllOver (const juce::Image& image)
+juce::Rectangle<int> PluginEditor::opaqueCorner (const juce::Image& image)
 {
+    // Row by row from the top, as far as each row is opaque from its left end.
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    int width = pixels.width, height = 0;
     for (int y = 0; y < pixels.height; ++y)
-        for (int x = 0; x < pixels.width; ++x)
-            if (pixels.getPixelColour (x, y).getAlpha() != 255)
-                return false;
-    return true;
+    {
+        int opaque = 0;
+        while (opaque < width && pixels.getPixelColour (opaque, y).getAlpha() == 255)
+            ++opaque;
+        if (opaque == 0)
+            break;
+        width = opaque;
+        height = y + 1;
+    }
+    return { 0, 0, height > 0 ? width : 0, height };
 }
 
 float PluginEditor::clipLampOpacity() const
@@ -214,29 +222,38 @@ float PluginEditor::clipLampOpacity() const
     return reduction > 0.0 ? EditorGeometry::clipLampOpacity (reduction) : 0.0f;
 }
 
-const juce::Image& PluginEditor::scaledBackground (const juce::Image& background, juce::Rectangle<int> target,
-                                                   const juce::Image& unlitLamp)
+void PluginEditor::drawScaledBackground (juce::Graphics& g, const juce::Image& background, juce::Rectangle<int> target,
+                                         const juce::Image& unlitLamp)
 {
     // Scaled once for the window's size, with the unlit clip lamp on it: the parts of the window
     // that animate (the star field over the lamp, the lamps, the meter) repaint many times a
     // second, and each repaint would otherwise scale its piece of the 2002 x 1218 background and
     // the lamp again. Drawn in one go and in the same order, it gives the same pixels.
     const auto* source = mainPanel.getBackgroundSource().data;
-    if (scaledBackgroundImage.getBounds() != getLocalBounds() || scaledFrom != source)
+    if (scaledBackgroundBounds != getLocalBounds() || scaledFrom != source)
     {
-        scaledBackgroundImage = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics scaled (scaledBackgroundImage);
-        scaled.drawImage (background, target.toFloat(), juce::RectanglePlacement::stretchToFit);
-        if (unlitLamp.isValid())
-            scaled.drawImage (unlitLamp, EditorGeometry::clipLampArea (getWidth(), getHeight()), juce::RectanglePlacement::stretchToFit);
+        juce::Image scaled (juce::Image::ARGB, getWidth(), getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics drawn (scaled);
+            drawn.drawImage (background, target.toFloat(), juce::RectanglePlacement::stretchToFit);
+            if (unlitLamp.isValid())
+                drawn.drawImage (unlitLamp, EditorGeometry::clipLampArea (getWidth(), getHeight()), juce::RectanglePlacement::stretchToFit);
+        }
         scaledFrom = source;
+        scaledBackgroundBounds = getLocalBounds();
 
-        // Opaque all over, it is held without alpha: drawn onto the window it is then copied
-        // rather than blended, which gives the same pixels for the opaque ones.
-        if (isOpaqueAllOver (scaledBackgroundImage))
-            scaledBackgroundImage = scaledBackgroundImage.convertedToFormat (juce::Image::RGB);
+        // Where it is opaque it is held without alpha: drawn onto the window it is then copied
+        // rather than blended, which gives the same pixels for opaque ones. Scaling leaves the
+        // right and bottom edges partly transparent; they are kept as they are, to be blended.
+        const auto opaque = opaqueCorner (scaled);
+        scaledBackgroundImage = scaled.getClippedImage (opaque).convertedToFormat (juce::Image::RGB);
+        backgroundRight = scaled.getClippedImage ({ opaque.getRight(), 0, getWidth() - opaque.getRight(), opaque.getBottom() }).createCopy();
+        backgroundBottom = scaled.getClippedImage ({ 0, opaque.getBottom(), getWidth(), getHeight() - opaque.getBottom() }).createCopy();
     }
-    return scaledBackgroundImage;
+
+    g.drawImageAt (scaledBackgroundImage, 0, 0);
+    g.drawImageAt (backgroundRight, scaledBackgroundImage.getWidth(), 0);
+    g.drawImageAt (backgroundBottom, 0, scaledBackgroundImage.getHeight());
 }
 
 void PluginEditor::mouseDown (const juce::MouseEvent&)

@@ -65,13 +65,16 @@ public:
 private:
     void applyAboutFlag();
     void syncAfterPresetLoad();
-    const juce::Image& scaledBackground (const juce::Image& background, juce::Rectangle<int> target, const juce::Image& unlitLamp);
+    void drawScaledBackground (juce::Graphics&, const juce::Image& background, juce::Rectangle<int> target, const juce::Image& unlitLamp);
     float clipLampOpacity() const;
-    static bool isOpaqueAllOver (const juce::Image&);
+    static juce::Rectangle<int> opaqueCorner (const juce::Image&);
 
     juce::PopupMenu menu;
     juce::Image blurredBackdrop;
-    juce::Image scaledBackgroundImage;
+    // The background scaled to the window with the unlit lamp on it: its opaque part without
+    // alpha, and the edges where the scaling leaves it partly transparent.
+    juce::Image scaledBackgroundImage, backgroundRight, backgroundBottom;
+    juce::Rectangle<int> scaledBackgroundBounds;
     const char* scaledFrom = nullptr;   // the embedded background it was scaled from
     juce::StringArray guidePaths;
     juce::Rectangle<float> clipLampArea;

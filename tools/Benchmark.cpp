@@ -46,6 +46,15 @@ namespace
         return seconds (usage.ru_utime) + seconds (usage.ru_stime);
     }
 
+    // The calling thread's CPU time in the kernel, and how often it went to sleep.
+    struct KernelShare { double systemSeconds; long wakeups; };
+    KernelShare threadKernelShare()
+    {
+        rusage usage {};
+        ::getrusage (RUSAGE_THREAD, &usage);
+        return { (double) usage.ru_stime.tv_sec + (double) usage.ru_stime.tv_usec * 1.0e-6, usage.ru_nvcsw };
+    }
+
     double peakMemoryMegabytes()
     {
         rusage usage {};
@@ -208,9 +217,11 @@ namespace
         // once in a process, so this is the last figure taken.
         constexpr double seconds = 10.0;
         const double cpuStart = threadCpuSeconds();
+        const auto kernelStart = threadKernelShare();
         juce::Timer::callAfterDelay ((int) (seconds * 1000.0), [] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
         juce::MessageManager::getInstance()->runDispatchLoop();
         const double share = (threadCpuSeconds() - cpuStart) / seconds;
+        const auto kernelEnd = threadKernelShare();
 
         editor.reset();
         stop = true;
@@ -218,6 +229,9 @@ namespace
         figures.messageThreadShare = share;
         std::printf ("%-34s %9.1f %% of one core over %.0f s (real window, audio running)\n",
                      "message thread, editor open", 100.0 * share, seconds);
+        std::printf ("%-34s %9.1f %% in the kernel, %.0f wake-ups a second\n", "",
+                     100.0 * (kernelEnd.systemSeconds - kernelStart.systemSeconds) / seconds,
+                     (double) (kernelEnd.wakeups - kernelStart.wakeups) / seconds);
         std::fflush (stdout);
     }
 

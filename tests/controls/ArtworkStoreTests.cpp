@@ -158,13 +158,16 @@ TEST (ArtworkStore, TheStarFieldDrawsEachFrameAsTheStripHoldsIt)
             if (index < 0)
                 continue;
 
+            // Each drawn within the field's bounds, as its window clips it.
             juce::Image drawn = backdrop.createCopy(), expected = backdrop.createCopy();
             {
                 juce::Graphics g (drawn);
+                g.reduceClipRegion (field.getLocalBounds());
                 field.paintEntireComponent (g, false);
             }
             {
                 juce::Graphics g (expected);
+                g.reduceClipRegion (field.getLocalBounds());
                 g.drawImage (Artwork::decode (stars, index), field.getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
             }
             ASSERT_EQ (looktest::maxDifference (drawn, 0, 0, expected.getClippedImage (field.getLocalBounds())), 0)
